@@ -1,0 +1,47 @@
+// The service client: authenticated GETs with one retry after rate limiting, and the seven
+// endpoints. Read-only after construction, so concurrent dashboard commands share one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "api/metrics_filter.hpp"
+#include "core/error.hpp"
+#include "domain/costs.hpp"
+#include "domain/dora.hpp"
+#include "domain/inventory.hpp"
+#include "domain/performance.hpp"
+#include "domain/run.hpp"
+
+namespace zelk::api {
+
+// Call once at start-up, before any thread starts (libcurl's global state).
+void GlobalInit();
+
+class Client {
+ public:
+  // Checks nothing; each attempt is bounded by a 30-second time-out.
+  static Client New(std::string baseURL, std::string apiKey);
+
+  Result<std::vector<domain::PipelineRun>> ListRuns(std::int64_t periodDays) const;
+  Result<domain::PipelineRun> GetRun(const std::string& id) const;
+  Result<std::vector<domain::Connection>> ListConnections() const;
+  Result<std::vector<domain::Repository>> ListRepos() const;
+  Result<domain::DORAMetrics> GetDORA(const MetricsFilter& filter) const;
+  Result<domain::CostMetrics> GetCosts(const MetricsFilter& filter) const;
+  Result<domain::PerformanceMetrics> GetPerformance(const MetricsFilter& filter) const;
+
+  // The raw body of baseURL + path (+ "?" and the encoded params), retried once after a 429.
+  Result<std::string> get(const std::string& path, const Params& params) const;
+  // One GET of a complete URL.
+  Result<std::string> doRequest(const std::string& url) const;
+
+ private:
+  Client(std::string baseURL, std::string apiKey);
+
+  std::string baseURL_;
+  std::string apiKey_;
+};
+
+}  // namespace zelk::api
