@@ -1,0 +1,38 @@
+// The JSON wire decoders: service bodies into records, under the service's decoding rules
+// (exact key first, then a key differing only in letter case; absent or null is zero;
+// unknown members ignored; a wrong type fails the whole decode, naming the member).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/error.hpp"
+#include "domain/costs.hpp"
+#include "domain/dora.hpp"
+#include "domain/inventory.hpp"
+#include "domain/performance.hpp"
+#include "domain/run.hpp"
+
+namespace zelk::api {
+
+struct APIErrorDetail {
+  std::string Code;
+  std::string Message;
+};
+
+struct APIErrorResponse {
+  APIErrorDetail Error;
+};
+
+// T taken out of the body's "data" envelope; absent or null "data" is an empty T.
+// Failure is "decoding response: " and the reason. Instantiated for the seven results:
+// vector<PipelineRun>, PipelineRun, vector<Connection>, vector<Repository>, DORAMetrics,
+// CostMetrics, PerformanceMetrics.
+template <class T>
+Result<T> decode(std::string_view body);
+
+// The service's error body; fails when the body is not one (empty, HTML, other JSON).
+Result<APIErrorResponse> decodeErrorResponse(std::string_view body);
+
+}  // namespace zelk::api
