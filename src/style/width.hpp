@@ -1,0 +1,29 @@
+// Measuring and aligning text that may carry terminal escape sequences. Two measures:
+// display columns (box widths, the status bar) and visible code points (column padding in
+// tables and reports). Escape sequences count in neither, so coloured text lines up
+// exactly as plain text does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelk::style {
+
+// Terminal columns of the widest line: escape sequences take none, wide characters two.
+std::int64_t DisplayWidth(std::string_view text);
+
+// Code points outside escape sequences.
+std::int64_t VisibleLength(std::string_view text);
+
+// The text with blanks added on the right (PadRight) or left (PadLeft) until its
+// VisibleLength reaches `width`; a text already that long comes back unchanged, never cut.
+std::string PadRight(std::string_view text, std::int64_t width);
+std::string PadLeft(std::string_view text, std::int64_t width);
+
+// Blocks stacked top to bottom, left-aligned, one line break between consecutive blocks;
+// an empty block shows as an empty line.
+std::string JoinVertical(const std::vector<std::string>& blocks);
+
+}  // namespace zelk::style

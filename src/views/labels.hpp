@@ -1,0 +1,24 @@
+// Coloured symbols and short labels for the words the service sends: run statuses,
+// providers, ratings, trends and suggestion severities. Words are compared exactly; a word
+// outside a table gets that table's fallback.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "domain/run.hpp"
+
+namespace zelk::views {
+
+// "⟳" running, "✓" success, "✗" failure, "⊘" cancelled, "⋯" queued/pending, else "?".
+std::string StatusSymbol(const domain::RunStatus& status);
+// "GH", "GL", "BB", "JK" for the four providers; any other name its first 4 bytes, unstyled.
+std::string ProviderLabel(std::string_view provider);
+// "Elite", "High", "Medium", "Low", "Fast", "OK", "Slow", "Critical"; other words unchanged.
+std::string RatingLabel(std::string_view rating);
+// "↑" improving, "↓" degrading, "→" for anything else.
+std::string TrendSymbol(std::string_view trend);
+// Four characters: "HIGH", "MED " or "LOW " (the fallback).
+std::string severityLabel(std::string_view severity);
+
+}  // namespace zelk::views
