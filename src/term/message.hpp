@@ -20,6 +20,11 @@ struct KeyMsg {
   std::string Key;
 };
 
+// Text pasted into the terminal, delivered whole so that it never reads as key presses.
+struct PasteMsg {
+  std::string Text;
+};
+
 // The terminal size in character cells, at start and after every resize.
 struct WindowSizeMsg {
   std::int64_t Width = 0;
