@@ -1,0 +1,59 @@
+#include "style/width.hpp"
+
+#include <algorithm>
+
+#include "style/cell_reader.hpp"
+
+namespace zelk::style {
+
+namespace {
+
+std::string blanks(std::string_view text, std::int64_t width) {
+  return std::string(
+      static_cast<std::size_t>(std::max<std::int64_t>(0, width - VisibleLength(text))), ' ');
+}
+
+}  // namespace
+
+std::int64_t DisplayWidth(std::string_view text) {
+  std::int64_t widest = 0;
+  std::int64_t line = 0;
+  CellReader reader(text);
+  for (Cell cell; reader.Next(cell);) {
+    if (cell.Bytes == "\n") {
+      widest = std::max(widest, line);
+      line = 0;
+      continue;
+    }
+    line += cell.Columns;
+  }
+  return std::max(widest, line);
+}
+
+std::int64_t VisibleLength(std::string_view text) {
+  std::int64_t count = 0;
+  CellReader reader(text);
+  for (Cell cell; reader.Next(cell);) {
+    if (!cell.IsEscape) ++count;
+  }
+  return count;
+}
+
+std::string PadRight(std::string_view text, std::int64_t width) {
+  return std::string(text) + blanks(text, width);
+}
+
+std::string PadLeft(std::string_view text, std::int64_t width) {
+  return blanks(text, width) + std::string(text);
+}
+
+std::string JoinVertical(const std::vector<std::string>& blocks) {
+  std::string joined;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    if (i > 0) joined += '\n';
+    joined += blocks[i];
+  }
+  return joined;
+}
+
+}  // namespace zelk::style
