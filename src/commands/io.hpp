@@ -1,0 +1,20 @@
+// Where a command reads and writes: the process's standard streams in main, string streams
+// in tests. Command actions never touch std::cin/std::cout directly.
+#pragma once
+
+#include <istream>
+#include <ostream>
+
+namespace zelk::commands {
+
+struct IO {
+  std::istream& In;
+  std::ostream& Out;
+  std::ostream& Err;
+  // Whether the process's standard input / output are terminals (measured once by main;
+  // false for string streams). Login hides the typed key only on a terminal.
+  bool StdinIsTerminal = false;
+  bool StdoutIsTerminal = false;
+};
+
+}  // namespace zelk::commands
