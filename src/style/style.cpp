@@ -79,7 +79,7 @@ std::vector<std::string_view> splitLines(std::string_view text) {
   return lines;
 }
 
-// Greedy word wrap of one line into lines of at most `width` columns. Lines break after a
+// Greedy word wrap of one source line into lines of at most `width` columns. Lines break after a
 // blank where possible and inside a word only when the word alone is too wide. Blanks at a
 // break are dropped. Colour that is open at a break is closed at the end of the line and
 // reopened at the start of the next, so each line stands alone.
@@ -182,21 +182,20 @@ std::string repeat(std::string_view piece, std::int64_t times) {
 std::string Style::Render(std::string_view text) const {
   std::string expanded = expandTabs(text);
   std::vector<std::string> lines;
-  bool fixedWidth = width_ > 0;
-  if (fixedWidth) {
-    int contentWidth = std::max(1, width_ - padLeft_ - padRight_);
-    LineWrapper wrapper(contentWidth, lines);
-    for (std::string_view line : splitLines(expanded)) wrapper.Wrap(line);
-  } else {
-    for (std::string_view line : splitLines(expanded)) lines.emplace_back(line);
-  }
-
   // A fixed width or a box makes the block rectangular; otherwise lines keep their lengths.
   std::int64_t contentWidth = 0;
-  if (fixedWidth) {
+  if (width_ > 0) {
     contentWidth = std::max(1, width_ - padLeft_ - padRight_);
-  } else if (border_) {
-    for (const std::string& line : lines) contentWidth = std::max(contentWidth, DisplayWidth(line));
+    for (std::string_view line : splitLines(expanded)) {
+      LineWrapper(static_cast<int>(contentWidth), lines).Wrap(line);
+    }
+  } else {
+    for (std::string_view line : splitLines(expanded)) lines.emplace_back(line);
+    if (border_) {
+      for (const std::string& line : lines) {
+        contentWidth = std::max(contentWidth, DisplayWidth(line));
+      }
+    }
   }
   std::string left(static_cast<std::size_t>(std::max(0, padLeft_)), ' ');
   std::string right(static_cast<std::size_t>(std::max(0, padRight_)), ' ');

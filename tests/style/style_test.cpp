@@ -1,0 +1,149 @@
+#include "style/style.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "style/color_scope.hpp"
+#include "style/palette.hpp"
+#include "style/width.hpp"
+
+namespace zelk::style {
+namespace {
+
+using zelk::testing::ColorScope;
+
+struct PaletteCase {
+  std::string name;
+  Style style;
+  std::string coloured;  // Render("x") with colour on
+};
+
+class PaletteTest : public ::testing::TestWithParam<PaletteCase> {};
+
+TEST_P(PaletteTest, RendersItsLookWithColourAndPlainWithout) {
+  const PaletteCase& c = GetParam();
+  {
+    ColorScope color(true);
+    EXPECT_EQ(c.style.Render("x"), c.coloured);
+  }
+  ColorScope color(false);
+  EXPECT_EQ(c.style.Render("x"), zelk::testing::StripEscapes(c.coloured));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PaletteTest,
+    ::testing::Values(PaletteCase{"StatusRunning", StatusRunning, "\x1b[33mx\x1b[0m"},
+                      PaletteCase{"StatusSuccess", StatusSuccess, "\x1b[32mx\x1b[0m"},
+                      PaletteCase{"StatusFailure", StatusFailure, "\x1b[31mx\x1b[0m"},
+                      PaletteCase{"StatusCancelled", StatusCancelled, "\x1b[33mx\x1b[0m"},
+                      PaletteCase{"StatusQueued", StatusQueued, "\x1b[36mx\x1b[0m"},
+                      PaletteCase{"StatusUnknown", StatusUnknown, "\x1b[90mx\x1b[0m"},
+                      PaletteCase{"Header", Header,
+                                  "\x1b[94m╔═══╗\x1b[0m\n"
+                                  "\x1b[94m║\x1b[0m\x1b[1;94m x \x1b[0m\x1b[94m║\x1b[0m\n"
+                                  "\x1b[94m╚═══╝\x1b[0m"},
+                      PaletteCase{"Muted", Muted, "\x1b[90mx\x1b[0m"},
+                      PaletteCase{"ErrorText", ErrorText, "\x1b[1;31mx\x1b[0m"},
+                      PaletteCase{"SectionTitle", SectionTitle, "\x1b[1;94mx\x1b[0m"},
+                      PaletteCase{"DetailLabel", DetailLabel, "\x1b[90mx             \x1b[0m"},
+                      PaletteCase{"DetailValue", DetailValue, "x"},
+                      PaletteCase{"Dim", Dim, "\x1b[90mx\x1b[0m"},
+                      PaletteCase{"ProviderGitHub", ProviderGitHub, "\x1b[97mx\x1b[0m"},
+                      PaletteCase{"ProviderGitLab", ProviderGitLab, "\x1b[38;5;208mx\x1b[0m"},
+                      PaletteCase{"ProviderBitbucket", ProviderBitbucket, "\x1b[38;5;27mx\x1b[0m"},
+                      PaletteCase{"ProviderJenkins", ProviderJenkins, "\x1b[31mx\x1b[0m"},
+                      PaletteCase{"RatingElite", RatingElite, "\x1b[1;32mx\x1b[0m"},
+                      PaletteCase{"RatingHigh", RatingHigh, "\x1b[32mx\x1b[0m"},
+                      PaletteCase{"RatingMedium", RatingMedium, "\x1b[33mx\x1b[0m"},
+                      PaletteCase{"RatingLow", RatingLow, "\x1b[31mx\x1b[0m"},
+                      PaletteCase{"SeverityHigh", SeverityHigh, "\x1b[1;31mx\x1b[0m"},
+                      PaletteCase{"SeverityMedium", SeverityMedium, "\x1b[33mx\x1b[0m"},
+                      PaletteCase{"SeverityLow", SeverityLow, "\x1b[90mx\x1b[0m"}),
+    [](const auto& param) { return param.param.name; });
+
+TEST(StyleRender, EmitsSgrCodesForEveryColourRange) {
+  ColorScope color(true);
+  struct Case {
+    Style style;
+    std::string expected;
+  } cases[] = {
+      {Style().Foreground(0), "\x1b[30mx\x1b[0m"},
+      {Style().Foreground(7), "\x1b[37mx\x1b[0m"},
+      {Style().Foreground(9), "\x1b[91mx\x1b[0m"},
+      {Style().Foreground(16), "\x1b[38;5;16mx\x1b[0m"},
+      {Style().Background(2), "\x1b[42mx\x1b[0m"},
+      {Style().Background(9), "\x1b[101mx\x1b[0m"},
+      {Style().Background(237), "\x1b[48;5;237mx\x1b[0m"},
+      {Style().Bold().Underline().Foreground(12), "\x1b[1;4;94mx\x1b[0m"},
+      {Style().Foreground(256), "x"},
+      {Style().Foreground(-1), "x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.style.Render("x"), c.expected);
+}
+
+TEST(StyleRender, StylesEachLineOnItsOwn) {
+  ColorScope color(true);
+  EXPECT_EQ(Style().Background(237).Render("a\nb\n"),
+            "\x1b[48;5;237ma\x1b[0m\n\x1b[48;5;237mb\x1b[0m\n");
+}
+
+TEST(StyleRender, ReopensItsStyleAfterAResetInsideTheText) {
+  ColorScope color(true);
+  std::string inner = StatusFailure.Render("b");
+  EXPECT_EQ(Style().Background(237).Render("a" + inner + "c"),
+            "\x1b[48;5;237ma\x1b[31mb\x1b[0m\x1b[48;5;237mc\x1b[0m");
+}
+
+TEST(StyleRender, ReplacesTabsWithFourBlanks) {
+  ColorScope color(false);
+  EXPECT_EQ(DetailValue.Render("a\tb\t"), "a    b    ");
+}
+
+TEST(StyleRender, DetailLabelIsFourteenColumnsAndWrapsLongerText) {
+  ColorScope color(false);
+  EXPECT_EQ(DetailLabel.Render("Age:"), "Age:          ");
+  EXPECT_EQ(DetailLabel.Render("Repository URL label"), "Repository URL\nlabel         ");
+}
+
+TEST(StyleRender, WrapsAndFillsToTheWidth) {
+  ColorScope color(false);
+  struct Case {
+    Style style;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {Style().Width(5), "hello world", "hello\nworld"},
+      {Style().Width(8), "hello world", "hello   \nworld   "},
+      {Style().Width(3), "abcdefgh", "abc\ndef\ngh "},
+      {Style().Width(3), "a b c", "a b\nc  "},
+      {Style().Width(5), "aaaaa  bb", "aaaaa\nbb   "},
+      {Style().Width(4), "日本語", "日本\n語  "},
+      {Style().Width(3), "", "   "},
+      {Style().Width(3), "ab\ncd", "ab \ncd "},
+      {Style().Width(0), "no width", "no width"},
+      {Style().Width(6).Padding(0, 1, 0, 1), "abcd efg", " abcd \n efg  "},
+      {Style().Padding(1, 0, 1, 2), "ab", "    \n  ab\n    "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.style.Render(c.text), c.expected) << c.text;
+}
+
+TEST(StyleRender, WrapClosesAndReopensColourAtTheBreak) {
+  ColorScope color(false);
+  std::string red = "\x1b[31m";
+  EXPECT_EQ(Style().Width(3).Render(red + "ab cd\x1b[0m"),
+            red + "ab \x1b[0m\n" + red + "cd\x1b[0m ");
+}
+
+TEST(StyleRender, HeaderBoxWrapsALongTitleInsideItsWidth) {
+  ColorScope color(true);
+  std::string box = Header.Width(20).Render("Pipeline Dashboard  (refreshing...)");
+  EXPECT_EQ(zelk::testing::StripEscapes(box),
+            "╔════════════════════╗\n"
+            "║ Pipeline Dashboard ║\n"
+            "║ (refreshing...)    ║\n"
+            "╚════════════════════╝");
+}
+
+}  // namespace
+}  // namespace zelk::style

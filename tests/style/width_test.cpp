@@ -1,0 +1,66 @@
+#include "style/width.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zelk::style {
+namespace {
+
+struct MeasureCase {
+  std::string name;
+  std::string text;
+  std::int64_t displayWidth;
+  std::int64_t visibleLength;
+};
+
+class MeasureTest : public ::testing::TestWithParam<MeasureCase> {};
+
+TEST_P(MeasureTest, CountsColumnsAndCodePoints) {
+  const MeasureCase& c = GetParam();
+  EXPECT_EQ(DisplayWidth(c.text), c.displayWidth);
+  EXPECT_EQ(VisibleLength(c.text), c.visibleLength);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MeasureTest,
+    ::testing::Values(MeasureCase{"Empty", "", 0, 0}, MeasureCase{"Ascii", "abc", 3, 3},
+                      MeasureCase{"Sgr", "\x1b[1;38;5;208mGL\x1b[0m", 2, 2},
+                      MeasureCase{"SymbolsOneColumn", "⟳ ✓", 3, 3},
+                      MeasureCase{"WideCharacters", "日本", 4, 2},
+                      MeasureCase{"CombiningMark", "e\xcc\x81", 1, 2},
+                      MeasureCase{"WidestLine", "ab\nabcd\nc", 4, 9},
+                      MeasureCase{"OscHyperlink", "\x1b]8;;http://x\x07link\x1b]8;;\x07", 4, 4},
+                      MeasureCase{"CutOffEscape", "ab\x1b[38;5", 2, 2},
+                      MeasureCase{"InvalidByte", "a\xff", 2, 2}),
+    [](const auto& param) { return param.param.name; });
+
+TEST(Pad, FillsByVisibleLengthAndNeverCuts) {
+  const std::string styled = "\x1b[32m✓\x1b[0m";
+  struct Case {
+    std::string text;
+    std::int64_t width;
+    std::string right;
+    std::string left;
+  } cases[] = {
+      {"ab", 5, "ab   ", "   ab"},
+      {"abcdef", 3, "abcdef", "abcdef"},
+      {"", 2, "  ", "  "},
+      {"ab", -1, "ab", "ab"},
+      {styled, 3, styled + "  ", "  " + styled},
+      {"日本", 3, "日本 ", " 日本"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PadRight(c.text, c.width), c.right) << c.text;
+    EXPECT_EQ(PadLeft(c.text, c.width), c.left) << c.text;
+  }
+}
+
+TEST(JoinVertical, StacksBlocksWithEmptyBlocksAsEmptyLines) {
+  EXPECT_EQ(JoinVertical({}), "");
+  EXPECT_EQ(JoinVertical({"a"}), "a");
+  EXPECT_EQ(JoinVertical({"head\nbox", "", "body", "", "bar"}), "head\nbox\n\nbody\n\nbar");
+}
+
+}  // namespace
+}  // namespace zelk::style
