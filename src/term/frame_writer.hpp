@@ -1,0 +1,30 @@
+// Turns the text of a screen into the bytes that redraw it in place: cursor home, then line by
+// line, each line cleared and written, and what lies below the last line cleared when the
+// screen got shorter. The screen is never cleared as a whole, so redraws do not flicker.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zelk::term {
+
+class FrameWriter {
+ public:
+  // The bytes that draw `view` (lines separated by "\n") over the previous frame on a screen
+  // `height` rows tall (0: unknown), or an empty string when the screen would not change.
+  // Lines below the screen's last row are left out: writing them would scroll the screen.
+  std::string Frame(std::string_view view, std::int64_t height);
+
+  // The screen's content is unknown (the window was resized): the next frame is drawn whole
+  // even when its text is the same, and clears everything below it.
+  void Invalidate() { drawn_ = false; }
+
+ private:
+  std::string lastView_;
+  std::size_t lastLines_ = 0;
+  bool drawn_ = false;
+};
+
+}  // namespace zelk::term

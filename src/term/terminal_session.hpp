@@ -1,0 +1,50 @@
+// The terminal as the loop uses it, set up in steps that are each undone, in reverse order,
+// when the session ends: on quit, on an escaping exception, when setup fails half-way, and
+// (through a signal-safe copy of the same undo steps) on SIGINT, SIGTERM and SIGHUP, after
+// which the process dies of the signal as it would have without us.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "core/error.hpp"
+#include "term/message.hpp"
+#include "term/program.hpp"
+
+namespace zelk::term {
+
+class TerminalSession {
+ public:
+  // Checks that input and output are terminals, then switches to raw mode, the alternate
+  // screen (if asked), a hidden cursor, no line wrap (long lines are cut at the right edge
+  // instead of pushing the frame down) and bracketed paste, and watches for resizes. With a
+  // fixed size (tests on pipes) only the escape sequences are written.
+  static Result<std::unique_ptr<TerminalSession>> Open(const Options& options);
+
+  // Undoes every step.
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  Result<WindowSizeMsg> Size() const;
+  // Readable after the window was resized (-1 with a fixed size); Size() then tells the new
+  // size, and DrainResizes() clears it.
+  int ResizeFd() const { return resizeRead_; }
+  void DrainResizes() const;
+
+ private:
+  explicit TerminalSession(const Options& options) : options_(options) {}
+
+  Result<> enterRawMode();
+  Result<> writeStep(std::string_view enter, std::string_view leave);
+  Result<> watchResizes();
+  void catchTerminatingSignals();
+
+  Options options_;
+  std::vector<std::function<void()>> undo_;
+  int resizeRead_ = -1;
+};
+
+}  // namespace zelk::term
