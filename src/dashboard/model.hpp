@@ -1,0 +1,112 @@
+// The live dashboard as one plain value: what it shows and what it waits for, the step
+// function that turns each message into the next model and at most one command, and the
+// screen drawn from it. The terminal loop holds the model and feeds it every message.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "api/client.hpp"
+#include "core/clock.hpp"
+#include "core/error.hpp"
+#include "domain/costs.hpp"
+#include "domain/dora.hpp"
+#include "domain/performance.hpp"
+#include "domain/run.hpp"
+#include "term/message.hpp"
+#include "views/failures.hpp"
+#include "views/filter.hpp"
+
+namespace zelk::dashboard {
+
+enum viewMode : int {
+  viewTable = 0,
+  viewDetail = 1,
+  viewTrends = 2,
+  viewNotifications = 3,
+  viewDORA = 4,
+  viewCosts = 5,
+  viewPerformance = 6,
+};
+
+// Announces runs that newly failed between two fetches.
+using FailureNotifier = std::function<void(const std::vector<views::FailureSummary>&)>;
+
+struct Model;
+// The next model and the command to run, which is empty when there is none.
+using Step = std::pair<Model, term::Cmd>;
+
+struct Model {
+  std::shared_ptr<const api::Client> client;
+  // Always whole seconds.
+  Duration refreshInterval{std::chrono::seconds(15)};
+  // Lists are replaced whole and never null, so copies of the model share them.
+  domain::RunList runs;
+  domain::RunList previousRuns;
+  domain::RunList runHistory;
+  views::Filter filter;
+  std::shared_ptr<const domain::DORAMetrics> doraMetrics;
+  std::shared_ptr<const domain::CostMetrics> costMetrics;
+  std::shared_ptr<const domain::PerformanceMetrics> perfMetrics;
+  viewMode currentView = viewTable;
+  // Index into the filtered runs.
+  std::int64_t selectedIdx = 0;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  // Seconds until the next automatic refresh; holds at 0 while a fetch is outstanding.
+  std::int64_t countdown = 0;
+  // A run-list fetch is outstanding; no second one starts meanwhile.
+  bool loading = false;
+  // A window size has arrived.
+  bool ready = false;
+  // The last run-list fetch failed with this; cleared by the next one that succeeds.
+  std::optional<Error> err;
+  // RenderSummary of the filtered runs, computed once when the runs change rather than
+  // on every one-second redraw of a possibly very long list.
+  std::string summary;
+  // Called with the new failures after each successful fetch that has a list to compare
+  // with; tests observe it here.
+  FailureNotifier notify = views::NotifyFailures;
+
+  // The first run-list fetch and the first tick, together.
+  term::Cmd Init() const;
+
+  Step Update(const term::Msg& msg) const;
+  Step Update(const term::Msg& msg, TimePoint now) const;
+
+  std::string View() const;
+  std::string View(TimePoint now) const;
+
+  Step handleKey(const std::string& key) const;
+  Step handleTableKey(const std::string& key) const;
+  Step handleDetailKey(const std::string& key) const;
+  Step handleOverlayKey(const std::string& key) const;
+
+  // The runs table with a highlighted selected row; at most maxRows rows, scrolled so that
+  // the selected run is always one of them.
+  std::string renderSelectableTable(const std::vector<domain::PipelineRun>& list,
+                                    std::int64_t maxRows, TimePoint now) const;
+
+  term::Cmd fetchRuns() const;
+  term::Cmd fetchDORA() const;
+  term::Cmd fetchCosts() const;
+  term::Cmd fetchPerformance() const;
+  // Delivers one tickMsg a second after it starts.
+  static term::Cmd tick();
+
+  // `filter` applied to `runs`: the list that the table, the detail and the keys index.
+  domain::RunList filteredRuns() const;
+  std::int64_t refreshSeconds() const;
+};
+
+// A model that is loading and not yet ready, with the countdown at the whole seconds of
+// refreshInterval and everything else empty.
+Model New(std::shared_ptr<const api::Client> client, Duration refreshInterval);
+
+}  // namespace zelk::dashboard

@@ -1,0 +1,124 @@
+// The dashboard's start and its step function for every message except keys.
+#include <algorithm>
+#include <any>
+#include <utility>
+
+#include "dashboard/history.hpp"
+#include "dashboard/messages.hpp"
+#include "dashboard/model.hpp"
+#include "views/runs_table.hpp"
+
+namespace zelk::dashboard {
+
+namespace {
+
+domain::RunList emptyList() { return std::make_shared<const std::vector<domain::PipelineRun>>(); }
+
+std::int64_t size(const domain::RunList& list) { return static_cast<std::int64_t>(list->size()); }
+
+// Where the selection belongs in `after`: on the run it was on in `before` when that run is
+// still listed, so a refresh that inserts or drops runs above it does not move the user to a
+// different run; otherwise clamped into the new list.
+std::int64_t followSelection(const domain::RunList& before, std::int64_t selectedIdx,
+                             const domain::RunList& after) {
+  if (selectedIdx >= 0 && selectedIdx < size(before)) {
+    const std::string key = (*before)[static_cast<std::size_t>(selectedIdx)].Key();
+    auto found = std::find_if(after->begin(), after->end(),
+                              [&](const domain::PipelineRun& run) { return run.Key() == key; });
+    if (found != after->end()) return found - after->begin();
+  }
+  return std::clamp<std::int64_t>(selectedIdx, 0, std::max<std::int64_t>(size(after) - 1, 0));
+}
+
+Model withFetchedRuns(const Model& model, const fetchRunsMsg& msg, TimePoint now) {
+  Model next = model;
+  next.loading = false;
+  next.countdown = model.refreshSeconds();
+  if (msg.err) {
+    next.err = msg.err;
+    return next;
+  }
+  next.err.reset();
+  next.previousRuns = model.runs;
+  next.runs = msg.runs ? msg.runs : emptyList();
+  next.runHistory = std::make_shared<const std::vector<domain::PipelineRun>>(
+      appendHistory(*model.runHistory, *next.runs, now));
+  const domain::RunList shown = next.filteredRuns();
+  next.summary = views::RenderSummary(*shown);
+  next.selectedIdx = followSelection(model.filteredRuns(), model.selectedIdx, shown);
+  // The first list, and a list after an empty one, has nothing to compare with: runs that
+  // were already failing then are not news.
+  if (!next.previousRuns->empty() && next.notify) {
+    next.notify(views::DetectNewFailures(*next.runs, *next.previousRuns));
+  }
+  return next;
+}
+
+// One second passed. Only one run-list fetch is outstanding at a time: while it is, the
+// countdown waits at 0 instead of piling up requests against a slow service.
+Step afterTick(const Model& model) {
+  Model next = model;
+  next.countdown = std::max<std::int64_t>(model.countdown - 1, 0);
+  if (next.countdown > 0 || model.loading) return {std::move(next), Model::tick()};
+  next.loading = true;
+  return {std::move(next), term::Batch({model.fetchRuns(), Model::tick()})};
+}
+
+// Stores a metrics answer unless it failed; a failed answer leaves the loading text, and
+// the next visit to the screen tries again.
+template <class Message, class Field>
+Model withMetrics(const Model& model, const Message& msg, Field Model::*field) {
+  Model next = model;
+  if (!msg.err && msg.metrics) next.*field = msg.metrics;
+  return next;
+}
+
+}  // namespace
+
+Model New(std::shared_ptr<const api::Client> client, Duration refreshInterval) {
+  Model model;
+  model.client = std::move(client);
+  model.refreshInterval = refreshInterval;
+  model.runs = model.previousRuns = model.runHistory = emptyList();
+  model.summary = views::RenderSummary(*model.runs);
+  model.countdown = model.refreshSeconds();
+  model.loading = true;
+  return model;
+}
+
+std::int64_t Model::refreshSeconds() const {
+  return std::chrono::duration_cast<std::chrono::seconds>(refreshInterval).count();
+}
+
+domain::RunList Model::filteredRuns() const { return filter.Apply(runs); }
+
+term::Cmd Model::Init() const { return term::Batch({fetchRuns(), tick()}); }
+
+Step Model::Update(const term::Msg& msg) const { return Update(msg, Now()); }
+
+Step Model::Update(const term::Msg& msg, TimePoint now) const {
+  if (const auto* size = std::any_cast<term::WindowSizeMsg>(&msg)) {
+    Model next = *this;
+    next.width = size->Width;
+    next.height = size->Height;
+    next.ready = true;
+    return {std::move(next), {}};
+  }
+  if (const auto* key = std::any_cast<term::KeyMsg>(&msg)) return handleKey(key->Key);
+  if (const auto* fetched = std::any_cast<fetchRunsMsg>(&msg)) {
+    return {withFetchedRuns(*this, *fetched, now), {}};
+  }
+  if (std::any_cast<tickMsg>(&msg) != nullptr) return afterTick(*this);
+  if (const auto* dora = std::any_cast<fetchDORAMsg>(&msg)) {
+    return {withMetrics(*this, *dora, &Model::doraMetrics), {}};
+  }
+  if (const auto* costs = std::any_cast<fetchCostsMsg>(&msg)) {
+    return {withMetrics(*this, *costs, &Model::costMetrics), {}};
+  }
+  if (const auto* perf = std::any_cast<fetchPerformanceMsg>(&msg)) {
+    return {withMetrics(*this, *perf, &Model::perfMetrics), {}};
+  }
+  return {*this, {}};
+}
+
+}  // namespace zelk::dashboard
