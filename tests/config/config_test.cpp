@@ -1,0 +1,298 @@
+#include "config/config.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/scoped_env.hpp"
+
+namespace zelk::config {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::seconds;
+using testing::ScopedEnv;
+using testing::TempDir;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void writeFile(const fs::path& path, const std::string& content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << content;
+}
+
+unsigned modeOf(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+// Every test runs with XDG_CONFIG_HOME in a fresh directory and no ZELK_API_KEY.
+class ConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_.Set("XDG_CONFIG_HOME", home_.Path().string());
+    env_.Unset("ZELK_API_KEY");
+  }
+
+  fs::path dir() const { return home_.Path() / "zelk"; }
+  fs::path file() const { return dir() / "config.yaml"; }
+
+  // Names in the configuration directory other than config.yaml: leftovers of a save.
+  std::vector<std::string> strayFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir())) {
+      if (entry.path().filename() != "config.yaml") names.push_back(entry.path().filename());
+    }
+    return names;
+  }
+
+  ScopedEnv env_;
+  TempDir home_;
+};
+
+TEST_F(ConfigTest, MissingFileGivesTheDefaults) {
+  auto config = Load();
+  ASSERT_TRUE(config) << config.error().Text();
+  EXPECT_EQ(config->APIURL, DefaultAPIURL());
+  EXPECT_TRUE(DefaultAPIURL().starts_with("https://"));
+  EXPECT_FALSE(DefaultAPIURL().ends_with("/"));
+  EXPECT_EQ(config->APIKey, "");
+  EXPECT_EQ(config->RefreshInterval, seconds(15));
+  EXPECT_EQ(config->RefreshSeconds, 15);
+  EXPECT_FALSE(fs::exists(dir())) << "loading creates nothing";
+}
+
+struct LoadCase {
+  std::string name;
+  std::string content;
+  std::string url;  // empty: the default
+  std::string key;
+  seconds interval;
+  std::int64_t refreshSeconds;
+};
+
+class LoadCases : public ConfigTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadCases, KeysPresentReplaceTheDefaults) {
+  const LoadCase& c = GetParam();
+  writeFile(file(), c.content);
+  auto config = Load();
+  ASSERT_TRUE(config) << config.error().Text();
+  EXPECT_EQ(config->APIURL, c.url.empty() ? DefaultAPIURL() : c.url);
+  EXPECT_EQ(config->APIKey, c.key);
+  EXPECT_EQ(config->RefreshInterval, c.interval);
+  EXPECT_EQ(config->RefreshSeconds, c.refreshSeconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadCases,
+    ::testing::Values(
+        LoadCase{"Empty", "", "", "", seconds(15), 15},
+        LoadCase{"OnlyComments", "# nothing here\n", "", "", seconds(15), 15},
+        LoadCase{"OnlyKey", "api_key: zk_abc\n", "", "zk_abc", seconds(15), 15},
+        LoadCase{"All", "api_url: http://127.0.0.1:9\napi_key: \"zk_a: b\"\nrefresh_interval: 30\n",
+                 "http://127.0.0.1:9", "zk_a: b", seconds(30), 30},
+        LoadCase{"ZeroInterval", "refresh_interval: 0\n", "", "", seconds(15), 0},
+        LoadCase{"NegativeInterval", "refresh_interval: -5\n", "", "", seconds(15), -5},
+        LoadCase{"UnknownAndMiscasedKeysIgnored", "API_KEY: zk_x\ncolour: red\n", "", "",
+                 seconds(15), 15}),
+    [](const auto& param) { return param.param.name; });
+
+struct BadFileCase {
+  std::string name;
+  std::string content;
+  std::string error;
+};
+
+class BadFiles : public ConfigTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadFiles, FailWithAParsingError) {
+  writeFile(file(), GetParam().content);
+  auto config = Load();
+  ASSERT_FALSE(config);
+  EXPECT_EQ(config.error().Text(), GetParam().error);
+  ASSERT_NE(config.error().Inner(), nullptr) << "the underlying error stays reachable";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadFiles,
+    ::testing::Values(
+        BadFileCase{"Fraction", "refresh_interval: 1.5\n",
+                    "parsing config: line 1, column 19: refresh_interval must be a whole "
+                    "number of seconds"},
+        BadFileCase{"Word", "api_key: zk_a\nrefresh_interval: abc\n",
+                    "parsing config: line 2, column 19: refresh_interval must be a whole "
+                    "number of seconds"},
+        BadFileCase{"QuotedNumber", "refresh_interval: \"30\"\n",
+                    "parsing config: line 1, column 19: refresh_interval must be a whole "
+                    "number of seconds"},
+        BadFileCase{"ListForText", "api_key: [a, b]\n",
+                    "parsing config: line 1, column 10: api_key must be a text"},
+        BadFileCase{"BadSyntax", "api_key: a: b\n",
+                    "parsing config: line 1, column 11: illegal map value"},
+        BadFileCase{"NotAMapping", "- api_key\n",
+                    "parsing config: line 1, column 1: expected a mapping of settings"}),
+    [](const auto& param) { return param.param.name; });
+
+TEST_F(ConfigTest, UnreadableFileIsAReadingError) {
+  fs::create_directories(file());  // a directory where the file should be
+  auto config = Load();
+  ASSERT_FALSE(config);
+  EXPECT_EQ(config.error().Text(), "reading config: " + file().string() + ": Is a directory");
+}
+
+TEST_F(ConfigTest, SaveWritesExactlyThreeLinesThatLoadBack) {
+  Config config = Default();
+  ASSERT_TRUE(config.Save());
+  EXPECT_EQ(readFile(file()),
+            "api_url: " + DefaultAPIURL() + "\napi_key: \"\"\nrefresh_interval: 15\n");
+
+  config.APIURL = "http://127.0.0.1:8080";
+  config.APIKey = "zk_odd: #key";
+  config.RefreshSeconds = -3;
+  ASSERT_TRUE(config.Save());
+  auto loaded = Load();
+  ASSERT_TRUE(loaded) << loaded.error().Text();
+  EXPECT_EQ(loaded->APIURL, config.APIURL);
+  EXPECT_EQ(loaded->APIKey, config.APIKey);
+  EXPECT_EQ(loaded->RefreshSeconds, -3) << "a non-positive interval is written back unchanged";
+  EXPECT_EQ(loaded->RefreshInterval, seconds(15));
+}
+
+TEST_F(ConfigTest, SaveDropsCommentsAndUnknownKeys) {
+  writeFile(file(), "# mine\ncolour: red\napi_key: zk_old\n");
+  auto config = Load();
+  ASSERT_TRUE(config);
+  ASSERT_TRUE(config->Save());
+  EXPECT_EQ(readFile(file()),
+            "api_url: " + DefaultAPIURL() + "\napi_key: zk_old\nrefresh_interval: 15\n");
+}
+
+TEST_F(ConfigTest, SaveCreatesOwnerOnlyDirectoriesAndFile) {
+  env_.Set("XDG_CONFIG_HOME", (home_.Path() / "a" / "b").string());
+  mode_t old = umask(0);  // the modes must not depend on a permissive umask
+  auto saved = Default().Save();
+  umask(old);
+  ASSERT_TRUE(saved) << saved.error().Text();
+  EXPECT_EQ(modeOf(home_.Path() / "a"), 0700u);
+  EXPECT_EQ(modeOf(home_.Path() / "a" / "b" / "zelk"), 0700u);
+  EXPECT_EQ(modeOf(home_.Path() / "a" / "b" / "zelk" / "config.yaml"), 0600u);
+}
+
+TEST_F(ConfigTest, SaveNarrowsAWiderFileAndLeavesAnExistingDirectoryAlone) {
+  writeFile(file(), "api_key: zk_old\n");
+  fs::permissions(dir(), fs::perms(0755));
+  fs::permissions(file(), fs::perms(0644));
+  ASSERT_TRUE(Default().Save());
+  EXPECT_EQ(modeOf(file()), 0600u);
+  EXPECT_EQ(modeOf(dir()), 0755u);
+  EXPECT_TRUE(strayFiles().empty());
+}
+
+TEST_F(ConfigTest, DirectoryThatCannotBeCreatedIsReported) {
+  writeFile(home_.Path() / "plain", "not a directory");
+  env_.Set("XDG_CONFIG_HOME", (home_.Path() / "plain").string());
+  auto saved = Default().Save();
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().Text(),
+            "creating config dir: " + (home_.Path() / "plain").string() + ": Not a directory");
+}
+
+TEST_F(ConfigTest, FailedWriteKeepsTheOldFileWhole) {
+  const std::string old = "api_url: http://127.0.0.1:1\napi_key: zk_old\nrefresh_interval: 30\n";
+  writeFile(file(), old);
+  Config config = Default();
+  config.APIKey = "zk_" + std::string(4096, 'n');  // longer than the file size limit below
+
+  // A file size limit makes the write fail half-way, as a full disk would.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  auto result = config.Save();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().Text().starts_with("writing config: ")) << result.error().Text();
+  EXPECT_EQ(result.error().Text().find("zk_"), std::string::npos) << "no key in the error";
+  EXPECT_EQ(readFile(file()), old);
+  EXPECT_TRUE(strayFiles().empty()) << "the temporary file is removed";
+}
+
+TEST_F(ConfigTest, FileThatCannotBeReplacedIsAWritingError) {
+  fs::create_directories(file() / "occupied");
+  auto saved = Default().Save();
+  ASSERT_FALSE(saved);
+  EXPECT_TRUE(saved.error().Text().starts_with("writing config: " + file().string() + ": "))
+      << saved.error().Text();
+  EXPECT_TRUE(fs::is_directory(file() / "occupied"));
+  EXPECT_EQ(strayFiles().size(), 0u);
+}
+
+TEST_F(ConfigTest, DirFollowsXDGThenHome) {
+  EXPECT_EQ(Dir(), (home_.Path() / "zelk").string());
+  EXPECT_EQ(Path(), (home_.Path() / "zelk" / "config.yaml").string());
+  env_.Set("XDG_CONFIG_HOME", "");
+  env_.Set("HOME", "/home/someone");
+  EXPECT_EQ(Dir(), "/home/someone/.config/zelk") << "an empty XDG_CONFIG_HOME counts as unset";
+  env_.Unset("XDG_CONFIG_HOME");
+  EXPECT_EQ(Dir(), "/home/someone/.config/zelk");
+}
+
+TEST_F(ConfigTest, DirIsRelativeWithoutAnyHome) {
+  // Only an account unknown to the system has no home directory; becoming one needs root,
+  // and it happens in a child process so this one keeps its identity.
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an unknown user id";
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("HOME");
+    bool ok = setuid(54321) == 0 && Dir() == ".config/zelk";
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(ConfigTest, ResolveAPIKeyPrefersANonEmptyEnvironmentVariable) {
+  struct Case {
+    std::optional<std::string> env;
+    std::string stored;
+    std::string want;
+  };
+  for (const Case& c : {Case{std::nullopt, "zk_file", "zk_file"}, Case{"", "zk_file", "zk_file"},
+                        Case{"zk_env", "zk_file", "zk_env"}, Case{"zk_env", "", "zk_env"},
+                        Case{std::nullopt, "", ""}}) {
+    if (c.env) {
+      env_.Set("ZELK_API_KEY", *c.env);
+    } else {
+      env_.Unset("ZELK_API_KEY");
+    }
+    Config config = Default();
+    config.APIKey = c.stored;
+    EXPECT_EQ(config.ResolveAPIKey(), c.want)
+        << "env " << c.env.value_or("(unset)") << ", stored " << c.stored;
+  }
+}
+
+}  // namespace
+}  // namespace zelk::config
