@@ -1,0 +1,79 @@
+#include "views/cost_report.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "style/palette.hpp"
+#include "style/width.hpp"
+#include "views/format.hpp"
+#include "views/report_section.hpp"
+
+namespace zelk::views {
+
+namespace {
+
+using style::PadLeft;
+using style::PadRight;
+
+// Only the first repositories in the service's order are listed; the rest are not hinted at.
+constexpr std::size_t kRepositoriesShown = 10;
+
+std::string totals(const domain::CostSummary& summary) {
+  return fmt::format("  Compute Cost:      {}\n", FormatUSD(summary.TotalComputeCostUsd)) +
+         fmt::format("  Dev Wait Cost:     {}\n", FormatUSD(summary.DeveloperWaitTimeCostUsd)) +
+         fmt::format("  Total Waste:       {}\n",
+                     style::StatusFailure.Render(FormatUSD(summary.TotalWasteUsd)));
+}
+
+std::string wasteSection(const std::vector<domain::WasteCategory>& categories) {
+  std::string out = SectionHeading("  Waste Breakdown");
+  for (const domain::WasteCategory& category : categories) {
+    out += fmt::format("    {} {:>5} runs  {}  {}\n", PadRight(category.Label, 20),
+                       category.RunCount, FormatDurationMs(category.TotalDurationMs),
+                       FormatUSD(category.EstimatedCostUsd));
+  }
+  return out;
+}
+
+std::string repositorySection(const std::vector<domain::RepositoryCost>& repositories) {
+  std::string out = SectionHeading("  Top Repositories by Cost");
+  out += style::SectionTitle.Render(fmt::format("    {} {} {} {} {}", PadRight("Repository", 30),
+                                                PadLeft("Runs", 8), PadLeft("Compute", 8),
+                                                PadLeft("Waste", 8), PadLeft("Waste%", 6)));
+  out += '\n';
+  std::size_t shown = std::min(repositories.size(), kRepositoriesShown);
+  for (std::size_t i = 0; i < shown; ++i) {
+    const domain::RepositoryCost& repository = repositories[i];
+    out += fmt::format("    {} {:>8} {} {} {:>5.0f}%\n",
+                       PadRight(Truncate(repository.Repository, 30), 30), repository.RunCount,
+                       PadLeft(FormatUSD(repository.ComputeCostUsd), 8),
+                       PadLeft(FormatUSD(repository.WasteCostUsd), 8), repository.WastePercentage);
+  }
+  return out;
+}
+
+std::string opportunitySection(const std::vector<domain::OptimizationOpportunity>& opportunities) {
+  std::string out = SectionHeading("  Optimization Opportunities");
+  for (const domain::OptimizationOpportunity& opportunity : opportunities) {
+    out += fmt::format("    {}  (save ~{}/mo)\n", opportunity.Title,
+                       FormatUSD(opportunity.PotentialSavingsPerMonthUsd));
+    out += fmt::format("      {}\n", style::Dim.Render(opportunity.Description));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string RenderCosts(const domain::CostMetrics& metrics) {
+  std::string out = style::SectionTitle.Render("Cost Analysis") + "\n\n";
+  out += totals(metrics.Summary);
+  if (!metrics.WasteBreakdown.empty()) out += wasteSection(metrics.WasteBreakdown);
+  if (!metrics.RepositoryBreakdown.empty()) out += repositorySection(metrics.RepositoryBreakdown);
+  if (!metrics.OptimizationOpportunities.empty()) {
+    out += opportunitySection(metrics.OptimizationOpportunities);
+  }
+  return out;
+}
+
+}  // namespace zelk::views

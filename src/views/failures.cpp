@@ -1,0 +1,114 @@
+#include "views/failures.hpp"
+
+#include <fmt/format.h>
+
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "style/palette.hpp"
+#include "views/format.hpp"
+
+namespace zelk::views {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+FailureSummary summarize(const domain::PipelineRun& run, TimePoint failedAt) {
+  return FailureSummary{.Repository = run.Repository,
+                        .Workflow = run.Pipeline,
+                        .RunID = run.ID,
+                        .FailedAt = failedAt,
+                        .URL = run.URL};
+}
+
+struct RepositoryGroup {
+  std::string_view repository;
+  std::vector<const FailureSummary*> entries;
+};
+
+// Groups in the order their repository first appears; entries keep their list order.
+std::vector<RepositoryGroup> groupByRepository(const std::vector<FailureSummary>& failures) {
+  std::vector<RepositoryGroup> groups;
+  std::unordered_map<std::string_view, std::size_t> groupOf;
+  for (const FailureSummary& failure : failures) {
+    auto [it, added] = groupOf.try_emplace(failure.Repository, groups.size());
+    if (added) groups.push_back(RepositoryGroup{.repository = failure.Repository});
+    groups[it->second].entries.push_back(&failure);
+  }
+  return groups;
+}
+
+}  // namespace
+
+std::vector<FailureSummary> DetectNewFailures(const std::vector<domain::PipelineRun>& current,
+                                              const std::vector<domain::PipelineRun>& previous) {
+  std::unordered_set<std::string> failedBefore;
+  for (const domain::PipelineRun& run : previous) {
+    if (domain::IsFailure(run.Status)) failedBefore.insert(run.Key());
+  }
+  std::vector<FailureSummary> fresh;
+  for (const domain::PipelineRun& run : current) {
+    if (domain::IsFailure(run.Status) && !failedBefore.contains(run.Key())) {
+      fresh.push_back(summarize(run, run.UpdatedAtTime()));
+    }
+  }
+  return fresh;
+}
+
+std::optional<std::string> NotificationText(const std::vector<FailureSummary>& failures) {
+  if (failures.empty()) return std::nullopt;
+  if (failures.size() == 1) {
+    return fmt::format("{}: {}", failures.front().Repository, failures.front().Workflow);
+  }
+  return fmt::format("{} pipelines failed", failures.size());
+}
+
+void NotifyFailures(const std::vector<FailureSummary>& failures) {
+  // The announcement is composed as a desktop notifier would receive it. There is no such
+  // notifier here, and the dashboard owns the terminal, so it is deliberately not shown.
+  static_cast<void>(NotificationText(failures));
+}
+
+std::vector<FailureSummary> FailureSummary24h(const std::vector<domain::PipelineRun>& runs) {
+  return FailureSummary24h(runs, Now());
+}
+
+std::vector<FailureSummary> FailureSummary24h(const std::vector<domain::PipelineRun>& runs,
+                                              TimePoint now) {
+  TimePoint cutoff = now - 24h;
+  std::vector<FailureSummary> recent;
+  for (const domain::PipelineRun& run : runs) {
+    if (!domain::IsFailure(run.Status)) continue;
+    TimePoint updated = run.UpdatedAtTime();
+    if (!IsZero(updated) && updated > cutoff) recent.push_back(summarize(run, updated));
+  }
+  return recent;
+}
+
+std::string RenderNotifications(const std::vector<FailureSummary>& failures) {
+  return RenderNotifications(failures, Now());
+}
+
+std::string RenderNotifications(const std::vector<FailureSummary>& failures, TimePoint now) {
+  std::string out = style::SectionTitle.Render("  Failures (last 24 hours)") + "\n\n";
+  if (failures.empty()) {
+    out += style::StatusSuccess.Render("    No failures in the last 24 hours") + "\n";
+  } else {
+    std::string cross = style::StatusFailure.Render("✗");
+    out += fmt::format("    {} {} failure(s)\n\n", cross, failures.size());
+    for (const RepositoryGroup& group : groupByRepository(failures)) {
+      out += fmt::format("    {} ({})\n", group.repository, group.entries.size());
+      for (const FailureSummary* failure : group.entries) {
+        out += fmt::format("      {} {}  {}\n", cross, failure->Workflow,
+                           style::Muted.Render(TimeAgo(failure->FailedAt, now)));
+      }
+      out += '\n';
+    }
+  }
+  out += style::Muted.Render("  [esc] back");
+  return out;
+}
+
+}  // namespace zelk::views

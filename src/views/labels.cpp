@@ -1,0 +1,84 @@
+#include "views/labels.hpp"
+
+#include <span>
+
+#include "style/palette.hpp"
+#include "views/text_cut.hpp"
+
+namespace zelk::views {
+
+namespace {
+
+struct Label {
+  std::string_view word;
+  std::string_view text;
+  style::Style look;
+};
+
+constexpr Label kStatuses[] = {
+    {"running", "⟳", style::StatusRunning}, {"success", "✓", style::StatusSuccess},
+    {"failure", "✗", style::StatusFailure}, {"cancelled", "⊘", style::StatusCancelled},
+    {"queued", "⋯", style::StatusQueued},   {"pending", "⋯", style::StatusQueued},
+};
+
+constexpr Label kProviders[] = {
+    {"github", "GH", style::ProviderGitHub},
+    {"gitlab", "GL", style::ProviderGitLab},
+    {"bitbucket", "BB", style::ProviderBitbucket},
+    {"jenkins", "JK", style::ProviderJenkins},
+};
+
+constexpr Label kRatings[] = {
+    {"elite", "Elite", style::RatingElite},    {"high", "High", style::RatingHigh},
+    {"medium", "Medium", style::RatingMedium}, {"low", "Low", style::RatingLow},
+    {"fast", "Fast", style::RatingElite},      {"acceptable", "OK", style::RatingHigh},
+    {"slow", "Slow", style::RatingMedium},     {"critical", "Critical", style::RatingLow},
+};
+
+constexpr Label kTrends[] = {
+    {"improving", "↑", style::StatusSuccess},
+    {"degrading", "↓", style::StatusFailure},
+};
+
+constexpr Label kSeverities[] = {
+    {"high", "HIGH", style::SeverityHigh},
+    {"medium", "MED ", style::SeverityMedium},
+};
+
+const Label* find(std::span<const Label> table, std::string_view word) {
+  for (const Label& label : table) {
+    if (label.word == word) return &label;
+  }
+  return nullptr;
+}
+
+std::string render(const Label& label) { return label.look.Render(label.text); }
+
+}  // namespace
+
+std::string StatusSymbol(const domain::RunStatus& status) {
+  const Label* label = find(kStatuses, status);
+  return label ? render(*label) : style::StatusUnknown.Render("?");
+}
+
+std::string ProviderLabel(std::string_view provider) {
+  const Label* label = find(kProviders, provider);
+  return label ? render(*label) : std::string(Utf8Prefix(provider, 4));
+}
+
+std::string RatingLabel(std::string_view rating) {
+  const Label* label = find(kRatings, rating);
+  return label ? render(*label) : std::string(rating);
+}
+
+std::string TrendSymbol(std::string_view trend) {
+  const Label* label = find(kTrends, trend);
+  return label ? render(*label) : style::Dim.Render("→");
+}
+
+std::string severityLabel(std::string_view severity) {
+  const Label* label = find(kSeverities, severity);
+  return label ? render(*label) : style::SeverityLow.Render("LOW ");
+}
+
+}  // namespace zelk::views
