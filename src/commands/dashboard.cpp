@@ -1,0 +1,87 @@
+#include "commands/dashboard.hpp"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "api/client.hpp"
+#include "config/config.hpp"
+#include "dashboard/model.hpp"
+#include "term/program.hpp"
+#include "window/spawn_dashboard.hpp"
+
+namespace zelk::commands {
+
+namespace {
+
+constexpr const char* kLongDescription =
+    "Real-time pipeline monitoring dashboard.\n"
+    "\n"
+    "Keys:\n"
+    "  j/k or ↑/↓   navigate runs\n"
+    "  enter          view run detail\n"
+    "  o              open in browser\n"
+    "  r              refresh now\n"
+    "  t              trends\n"
+    "  n              notifications\n"
+    "  1              DORA metrics\n"
+    "  2              costs\n"
+    "  3              performance\n"
+    "  esc            back\n"
+    "  q              quit";
+
+struct DashboardFlags {
+  bool newWindow = false;
+  std::string position;
+  bool pin = false;
+};
+
+// Runs the dashboard until the user quits; the loop owns the terminal meanwhile.
+Result<> runDashboard(const IO& io, const config::Config& cfg, std::string apiKey) {
+  // Nothing is drawn unless both ends are the user's terminal (checked here too, so that a
+  // test driving the command through string streams never takes over a real terminal).
+  if (!io.StdinIsTerminal)
+    return Fail("running dashboard", Error("standard input is not a terminal"));
+  if (!io.StdoutIsTerminal) {
+    return Fail("running dashboard", Error("standard output is not a terminal"));
+  }
+  auto client =
+      std::make_shared<const api::Client>(api::Client::New(cfg.APIURL, std::move(apiKey)));
+  dashboard::Model model = dashboard::New(std::move(client), cfg.RefreshInterval);
+  term::App app{
+      .Init = [&model] { return model.Init(); },
+      .Update =
+          [&model](const term::Msg& msg) {
+            auto [next, cmd] = model.Update(msg);
+            model = std::move(next);
+            return cmd;
+          },
+      .View = [&model] { return model.View(); },
+  };
+  if (auto ran = term::Run(std::move(app), term::Options{.AltScreen = true}); !ran) {
+    return Fail("running dashboard", ran.error());
+  }
+  return {};
+}
+
+}  // namespace
+
+Command NewDashboardCmd() {
+  Command cmd = NewCommand("dashboard", "Live TUI dashboard", kLongDescription);
+  auto flags = std::make_shared<DashboardFlags>();
+  cmd.App->add_flag("--new-window", flags->newWindow, "Open dashboard in a new terminal window");
+  cmd.App->add_option("--position", flags->position,
+                      "Window position: top-right, top-left, bottom-right, bottom-left, center");
+  cmd.App->add_flag("--pin", flags->pin, "Keep window on top (macOS only)");
+  cmd.Run = [flags](IO& io, const Args&) -> Result<> {
+    if (flags->newWindow) return window::SpawnDashboard(flags->position, flags->pin);
+    Result<config::Config> cfg = config::Load();
+    if (!cfg) return Fail(cfg.error());
+    std::string apiKey = cfg->ResolveAPIKey();
+    if (apiKey.empty()) return Fail("no API key configured. Run 'zelk login' or set ZELK_API_KEY");
+    return runDashboard(io, *cfg, std::move(apiKey));
+  };
+  return cmd;
+}
+
+}  // namespace zelk::commands

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "dashboard_fixture.hpp"
+
+namespace zelk::dashboard::testing {
+namespace {
+
+// What a command does, in one word: "none", "quit", "runs", "dora", "costs" or "perf".
+std::string commandKind(const term::Cmd& cmd) {
+  Effects effects = effectsOf(cmd);
+  if (effects.quit) return "quit";
+  if (effects.count<fetchRunsMsg>() == 1) return "runs";
+  if (effects.count<fetchDORAMsg>() == 1) return "dora";
+  if (effects.count<fetchCostsMsg>() == 1) return "costs";
+  if (effects.count<fetchPerformanceMsg>() == 1) return "perf";
+  return effects.answers.empty() && effects.timers == 0 ? "none" : "unexpected";
+}
+
+struct KeyCase {
+  viewMode view;
+  std::int64_t selected;
+  std::string key;
+  viewMode expectedView;
+  std::int64_t expectedSelected;
+  std::string command;
+};
+
+std::string caseName(const KeyCase& c) {
+  std::string key;
+  for (char ch : c.key) key += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return fmt::format("view{}_at{}_{}", static_cast<int>(c.view), c.selected, key);
+}
+
+class KeyTableTest : public DashboardTest, public ::testing::WithParamInterface<KeyCase> {};
+
+// Three runs, idle (no fetch outstanding), on the given screen.
+TEST_P(KeyTableTest, KeyChangesScreenSelectionAndCommandAsListed) {
+  const KeyCase& c = GetParam();
+  Model model = feed(readyModel(), {fetched({makeRun("1"), makeRun("2"), makeRun("3")})});
+  model.currentView = c.view;
+  model.selectedIdx = c.selected;
+  auto [next, cmd] = model.Update(term::KeyMsg{c.key}, fixedNow());
+  EXPECT_EQ(next.currentView, c.expectedView);
+  EXPECT_EQ(next.selectedIdx, c.expectedSelected);
+  EXPECT_EQ(commandKind(cmd), c.command);
+}
+
+INSTANTIATE_TEST_SUITE_P(RunsTable, KeyTableTest,
+                         ::testing::Values(KeyCase{viewTable, 0, "j", viewTable, 1, "none"},
+                                           KeyCase{viewTable, 0, "down", viewTable, 1, "none"},
+                                           KeyCase{viewTable, 2, "j", viewTable, 2, "none"},
+                                           KeyCase{viewTable, 2, "k", viewTable, 1, "none"},
+                                           KeyCase{viewTable, 2, "up", viewTable, 1, "none"},
+                                           KeyCase{viewTable, 0, "k", viewTable, 0, "none"},
+                                           KeyCase{viewTable, 8, "j", viewTable, 8, "none"},
+                                           KeyCase{viewTable, 8, "k", viewTable, 7, "none"},
+                                           KeyCase{viewTable, 1, "enter", viewDetail, 1, "none"},
+                                           KeyCase{viewTable, 8, "enter", viewTable, 8, "none"},
+                                           KeyCase{viewTable, 1, "t", viewTrends, 1, "none"},
+                                           KeyCase{viewTable, 1, "n", viewNotifications, 1, "none"},
+                                           KeyCase{viewTable, 1, "1", viewDORA, 1, "dora"},
+                                           KeyCase{viewTable, 1, "2", viewCosts, 1, "costs"},
+                                           KeyCase{viewTable, 1, "3", viewPerformance, 1, "perf"},
+                                           KeyCase{viewTable, 1, "esc", viewTable, 1, "none"},
+                                           KeyCase{viewTable, 1, "J", viewTable, 1, "none"},
+                                           KeyCase{viewTable, 1, "alt+j", viewTable, 1, "none"},
+                                           KeyCase{viewTable, 1, "r", viewTable, 1, "runs"},
+                                           KeyCase{viewTable, 1, "q", viewTable, 1, "quit"},
+                                           KeyCase{viewTable, 1, "ctrl+c", viewTable, 1, "quit"}),
+                         [](const auto& info) { return caseName(info.param); });
+
+INSTANTIATE_TEST_SUITE_P(Detail, KeyTableTest,
+                         ::testing::Values(KeyCase{viewDetail, 1, "esc", viewTable, 1, "none"},
+                                           KeyCase{viewDetail, 1, "j", viewDetail, 1, "none"},
+                                           KeyCase{viewDetail, 1, "k", viewDetail, 1, "none"},
+                                           KeyCase{viewDetail, 1, "enter", viewDetail, 1, "none"},
+                                           KeyCase{viewDetail, 1, "t", viewDetail, 1, "none"},
+                                           KeyCase{viewDetail, 1, "1", viewDetail, 1, "none"},
+                                           KeyCase{viewDetail, 1, "r", viewDetail, 1, "runs"},
+                                           KeyCase{viewDetail, 1, "q", viewDetail, 1, "quit"}),
+                         [](const auto& info) { return caseName(info.param); });
+
+INSTANTIATE_TEST_SUITE_P(
+    AnalysisScreens, KeyTableTest,
+    ::testing::Values(KeyCase{viewTrends, 2, "esc", viewTable, 2, "none"},
+                      KeyCase{viewNotifications, 2, "esc", viewTable, 2, "none"},
+                      KeyCase{viewDORA, 2, "esc", viewTable, 2, "none"},
+                      KeyCase{viewCosts, 2, "esc", viewTable, 2, "none"},
+                      KeyCase{viewPerformance, 2, "esc", viewTable, 2, "none"},
+                      KeyCase{viewTrends, 2, "j", viewTrends, 2, "none"},
+                      KeyCase{viewNotifications, 2, "enter", viewNotifications, 2, "none"},
+                      KeyCase{viewDORA, 2, "2", viewDORA, 2, "none"},
+                      KeyCase{viewCosts, 2, "o", viewCosts, 2, "none"},
+                      KeyCase{viewCosts, 2, "r", viewCosts, 2, "runs"},
+                      KeyCase{viewPerformance, 2, "ctrl+c", viewPerformance, 2, "quit"}),
+    [](const auto& info) { return caseName(info.param); });
+
+using KeysTest = DashboardTest;
+
+TEST_F(KeysTest, NavigationKeysDoNothingOnAnEmptyList) {
+  Model model = feed(readyModel(), {fetched({})});
+  for (const char* key : {"j", "k", "down", "up", "enter", "o"}) {
+    auto [next, cmd] = model.Update(term::KeyMsg{key}, fixedNow());
+    EXPECT_EQ(describe(next), describe(model)) << key;
+    EXPECT_FALSE(cmd) << key;
+  }
+}
+
+struct AnalysisCase {
+  std::string key;
+  std::string path;
+  std::string loadingText;
+};
+
+class AnalysisFetchTest : public DashboardTest, public ::testing::WithParamInterface<AnalysisCase> {
+ protected:
+  // Presses the key on the table and feeds back the answer of the fetch it started, if any.
+  Model visit(Model model) {
+    auto [next, cmd] = press(model, {"esc"}).Update(term::KeyMsg{GetParam().key}, fixedNow());
+    for (const term::Msg& answer : effectsOf(cmd).answers)
+      next = next.Update(answer, fixedNow()).first;
+    return next;
+  }
+
+  std::size_t requestsTo(const std::string& target) const {
+    std::size_t n = 0;
+    for (const std::string& t : requestTargets()) n += t == target ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_P(AnalysisFetchTest, FirstVisitFetchesThirtyDaysOnceAndLaterVisitsReuseTheReport) {
+  const AnalysisCase& c = GetParam();
+  Model model = readyModel();
+  auto [loading, cmd] = model.Update(term::KeyMsg{c.key}, fixedNow());
+  EXPECT_NE(loading.View(fixedNow()).find(c.loadingText), std::string::npos);
+
+  Model shown = loading;
+  for (const term::Msg& answer : effectsOf(cmd).answers)
+    shown = shown.Update(answer, fixedNow()).first;
+  EXPECT_EQ(requestTargets(), std::vector<std::string>{c.path + "?periodDays=30"});
+  EXPECT_EQ(shown.View(fixedNow()).find(c.loadingText), std::string::npos);
+
+  Model again = visit(shown);
+  EXPECT_EQ(again.View(fixedNow()), shown.View(fixedNow()));
+  EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST_P(AnalysisFetchTest, FailedFetchKeepsLoadingAndTheNextVisitTriesAgain) {
+  const AnalysisCase& c = GetParam();
+  server.PushFault(c.path, mock::Fault{.Status = 500});
+  Model failed = visit(readyModel());
+  EXPECT_NE(failed.View(fixedNow()).find(c.loadingText), std::string::npos);
+  EXPECT_FALSE(failed.err.has_value());
+
+  Model retried = visit(failed);
+  EXPECT_EQ(requestsTo(c.path + "?periodDays=30"), 2u);
+  EXPECT_EQ(retried.View(fixedNow()).find(c.loadingText), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, AnalysisFetchTest,
+    ::testing::Values(AnalysisCase{"1", "/v1/metrics/dora", "  Loading DORA metrics..."},
+                      AnalysisCase{"2", "/v1/metrics/costs", "  Loading cost metrics..."},
+                      AnalysisCase{"3", "/v1/metrics/performance",
+                                   "  Loading performance metrics..."}),
+    [](const auto& info) { return "Key" + info.param.key; });
+
+TEST_F(KeysTest, RefreshOnAnAnalysisScreenKeepsTheScreenAndItsReport) {
+  auto costs = std::make_shared<const domain::CostMetrics>();
+  Model model = feed(readyModel(), {fetched({makeRun("1")}), fetchCostsMsg{.metrics = costs}});
+  model = press(model, {"2", "r"});
+  EXPECT_EQ(model.currentView, viewCosts);
+  EXPECT_EQ(model.costMetrics, costs);
+  EXPECT_TRUE(model.loading);
+}
+
+TEST_F(KeysTest, OpenKeyOpensTheSelectedRunsPageOnTheTableAndDetailOnly) {
+  FakeOpener opener;
+  domain::PipelineRun noURL = makeRun("4");
+  noURL.URL.clear();
+  domain::PipelineRun notWeb = makeRun("5");
+  notWeb.URL = "file:///etc/passwd";
+  Model model =
+      feed(readyModel(), {fetched({makeRun("1"), makeRun("2"), makeRun("3"), noURL, notWeb})});
+
+  press(model, {"j", "j", "j", "o"});       // empty URL
+  press(model, {"j", "j", "j", "j", "o"});  // not a web page
+  press(model, {"t", "o"});                 // analysis screens open nothing
+  press(model, {"j", "o"});
+  press(model, {"j", "j", "enter", "o"});
+  std::vector<std::string> opened = opener.waitForURLs(2);
+  std::sort(opened.begin(), opened.end());  // the openers run concurrently
+  EXPECT_EQ(opened, (std::vector<std::string>{makeRun("2").URL, makeRun("3").URL}));
+}
+
+}  // namespace
+}  // namespace zelk::dashboard::testing

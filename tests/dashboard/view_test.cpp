@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "dashboard_fixture.hpp"
+#include "style/width.hpp"
+#include "views/cost_report.hpp"
+#include "views/dora_report.hpp"
+#include "views/failures.hpp"
+#include "views/performance_report.hpp"
+#include "views/runs_table.hpp"
+#include "views/trends.hpp"
+
+namespace zelk::dashboard::testing {
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', start)) {
+    lines.push_back(text.substr(start, nl - start));
+    start = nl + 1;
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::string joinLines(const std::vector<std::string>& lines) { return style::JoinVertical(lines); }
+
+const std::string kStatusBar15 =
+    "⟳ 15s                          "
+    "r:refresh  t:trends  n:notifications  1:dora  2:costs  3:perf  q:quit";
+
+std::string boxTop(int inner) {
+  std::string line = "╔";
+  for (int i = 0; i < inner; ++i) line += "═";
+  return line + "╗";
+}
+std::string boxBottom(int inner) {
+  std::string line = "╚";
+  for (int i = 0; i < inner; ++i) line += "═";
+  return line + "╝";
+}
+
+using ViewTest = DashboardTest;
+
+TEST_F(ViewTest, BeforeTheFirstWindowSizeTheScreenIsInitializing) {
+  Model model = feed(New(client, 15s), {fetched({makeRun("1")})});
+  EXPECT_EQ(model.View(fixedNow()), "Initializing...");
+}
+
+TEST_F(ViewTest, RunsScreenIsHeaderSummaryTableAndStatusBar) {
+  domain::PipelineRun failed = makeRun("2", "failure", 2h, "acme/api");
+  Model model =
+      feed(readyModel(100, 20),
+           {fetched({makeRun("1", "success", 5min), failed, makeRun("3", "running", 42s)})});
+  const std::string expected = joinLines({
+      boxTop(96),
+      "║ Pipeline Dashboard                                                                        "
+      "     ║",
+      boxBottom(96),
+      "",
+      "Total: 3  │  Running: 1  │  Succeeded: 1  │  Failed: 1  │  Success rate: 50%",
+      "",
+      "St  Src  Repository                Pipeline             Branch          Duration   Age      "
+      " ",
+      " ✓   GH   acme/web                  build                main            1m 30s     5m ago",
+      " ✗   GH   acme/api                  build                main            1m 30s     2h ago",
+      " ⟳   GH   acme/web                  build                main            1m 30s     42s ago",
+      "",
+      kStatusBar15,
+  });
+  EXPECT_EQ(model.View(fixedNow()), expected);
+}
+
+TEST_F(ViewTest, HeaderShowsRefreshingAndTheErrorInsideTheBox) {
+  Model model = feed(readyModel(100, 20), {fetched({makeRun("1")}), fetchFailed("boom")});
+  model = press(model, {"r"});
+  std::vector<std::string> lines = linesOf(model.View(fixedNow()));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[1],
+            "║ " + style::PadRight("Pipeline Dashboard  (refreshing...)  boom", 94) + " ║");
+}
+
+TEST_F(ViewTest, EmptyListShowsTheSummaryAndNoRunsFound) {
+  Model model = feed(readyModel(100, 20), {fetched({})});
+  std::vector<std::string> lines = linesOf(model.View(fixedNow()));
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[4],
+            "Total: 0  │  Running: 0  │  Succeeded: 0  │  Failed: 0  │  Success rate: 0%");
+  EXPECT_EQ(lines[6], "No pipeline runs found");
+}
+
+// Runs whose repository names tell them apart on screen: repo-1, repo-2, ...
+std::vector<domain::PipelineRun> namedRuns(int count) {
+  std::vector<domain::PipelineRun> runs;
+  for (int i = 1; i <= count; ++i) {
+    runs.push_back(makeRun(std::to_string(i), "success", 5min, "repo-" + std::to_string(i)));
+  }
+  return runs;
+}
+
+// The numbers of the repo-N rows on screen, top to bottom, and the closing line if any.
+struct TableOnScreen {
+  std::vector<int> rows;
+  std::string moreLine;
+};
+
+TableOnScreen tableOnScreen(const std::string& screen) {
+  TableOnScreen table;
+  static const std::regex row(R"(^ \S+\s+GH\s+repo-(\d+) )");
+  for (const std::string& line : linesOf(screen)) {
+    std::smatch match;
+    if (std::regex_search(line, match, row)) table.rows.push_back(std::stoi(match[1]));
+    if (line.starts_with("... and ")) table.moreLine = line;
+  }
+  return table;
+}
+
+std::vector<int> range(int first, int last) {
+  std::vector<int> numbers;
+  for (int i = first; i <= last; ++i) numbers.push_back(i);
+  return numbers;
+}
+
+struct RowsCase {
+  std::string name;
+  std::int64_t height;
+  int runs;
+  std::int64_t selected;
+  std::vector<int> rows;
+  std::string moreLine;
+};
+
+class TableRowsTest : public DashboardTest, public ::testing::WithParamInterface<RowsCase> {};
+
+TEST_P(TableRowsTest, TableFitsTheHeightAndScrollsToTheSelection) {
+  const RowsCase& c = GetParam();
+  Model model = feed(readyModel(120, c.height), {fetched(namedRuns(c.runs))});
+  model.selectedIdx = c.selected;
+  TableOnScreen table = tableOnScreen(model.View(fixedNow()));
+  EXPECT_EQ(table.rows, c.rows);
+  EXPECT_EQ(table.moreLine, c.moreLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TableRowsTest,
+    ::testing::Values(
+        RowsCase{"Height30Shows20Rows", 30, 25, 0, range(1, 20), "... and 5 more runs"},
+        RowsCase{"LowHeightStillShows5Rows", 14, 25, 0, range(1, 5), "... and 20 more runs"},
+        RowsCase{"FewRunsShowAllAndNoMoreLine", 30, 3, 0, range(1, 3), ""},
+        RowsCase{"ExactlyMaxRowsShowAll", 30, 20, 19, range(1, 20), ""},
+        RowsCase{"SelectionOnTheLastShownRowDoesNotScroll", 30, 25, 19, range(1, 20),
+                 "... and 5 more runs"},
+        RowsCase{"SelectionBelowScrollsItToTheBottomRow", 30, 25, 22, range(4, 23),
+                 "... and 5 more runs"},
+        RowsCase{"SelectionOnTheLastRun", 14, 25, 24, range(21, 25), "... and 20 more runs"},
+        RowsCase{"SelectionOutsideTheListShowsTheTop", 14, 25, 30, range(1, 5),
+                 "... and 20 more runs"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ViewTest, SelectedRowAloneHasTheHighlightBackground) {
+  style::SetColorEnabled(true);
+  Model model = feed(readyModel(120, 30), {fetched(namedRuns(25))});
+  for (std::int64_t selected : {0, 1, 22}) {
+    model.selectedIdx = selected;
+    std::vector<std::string> highlighted;
+    for (const std::string& line : linesOf(model.View(fixedNow()))) {
+      if (line.find("\x1b[48;5;237m") != std::string::npos) highlighted.push_back(line);
+    }
+    ASSERT_EQ(highlighted.size(), 1u) << "selected " << selected;
+    EXPECT_NE(highlighted[0].find("repo-" + std::to_string(selected + 1) + " "), std::string::npos);
+  }
+  style::SetColorEnabled(false);
+}
+
+TEST_F(ViewTest, DetailShowsTheSelectedRunAndItsHelpLine) {
+  Model model = feed(readyModel(100, 30), {fetched({makeRun("1"), makeRun("2", "failure", 2h)})});
+  model = press(model, {"j", "enter"});
+  std::vector<std::string> lines = linesOf(model.View(fixedNow()));
+  std::vector<std::string> middle(lines.begin() + 4, lines.end() - 2);
+  std::vector<std::string> expected =
+      linesOf(views::RenderRunDetail(makeRun("2", "failure", 2h), fixedNow()));
+  expected.push_back("  [esc] back  [o] open in browser");
+  EXPECT_EQ(middle, expected);
+  EXPECT_EQ(lines.back(), kStatusBar15);
+}
+
+TEST_F(ViewTest, DetailOfASelectionOutsideTheListShowsOnlyTheFrameAndHelpLine) {
+  Model model = feed(readyModel(100, 30), {fetched({makeRun("1")})});
+  model.currentView = viewDetail;
+  model.selectedIdx = 3;
+  std::vector<std::string> lines = linesOf(model.View(fixedNow()));
+  std::vector<std::string> afterHeader(lines.begin() + 3, lines.end());
+  EXPECT_EQ(afterHeader,
+            (std::vector<std::string>{"", "  [esc] back  [o] open in browser", "", kStatusBar15}));
+}
+
+TEST_F(ViewTest, StatusBarShowsTheCountdownAndHoldsAtZeroWhileLoading) {
+  Model model = feed(New(client, 2s), {term::WindowSizeMsg{100, 20}, fetched({makeRun("1")})});
+  model = feed(model, {tickMsg{}});
+  EXPECT_TRUE(model.View(fixedNow())
+                  .ends_with("⟳ 1s" + std::string(27, ' ') +
+                             "r:refresh  t:trends  n:notifications  1:dora  "
+                             "2:costs  3:perf  q:quit"));
+  // The tick that reaches 0 starts a fetch; its answer has not come yet.
+  model = model.Update(tickMsg{}, fixedNow()).first;
+  model = feed(model, {tickMsg{}, tickMsg{}});
+  EXPECT_NE(model.View(fixedNow()).find("⟳ 0s "), std::string::npos);
+  EXPECT_NE(model.View(fixedNow()).find("(refreshing...)"), std::string::npos);
+}
+
+// The part of the screen between the header box's blank line and the status bar's.
+std::string middleOf(const std::string& screen) {
+  std::vector<std::string> lines = linesOf(screen);
+  return joinLines(std::vector<std::string>(lines.begin() + 4, lines.end() - 2));
+}
+
+TEST_F(ViewTest, TrendsAndFailuresScreensReadTheWholeHistory) {
+  // Run 1 failed and is gone from the latest list, but it stays in the history.
+  Model model = feed(readyModel(100, 30),
+                     {fetched({makeRun("1", "failure", 30min), makeRun("2", "success", 2h)}),
+                      fetched({makeRun("3", "success", 1min)})});
+  ASSERT_EQ(model.runHistory->size(), 3u);
+
+  Model trends = press(model, {"t"});
+  EXPECT_EQ(middleOf(trends.View(fixedNow())),
+            views::RenderTrends(views::CalculateTrends(*model.runHistory, fixedNow())));
+
+  Model failures = press(model, {"n"});
+  std::string screen = middleOf(failures.View(fixedNow()));
+  EXPECT_EQ(screen, views::RenderNotifications(
+                        views::FailureSummary24h(*model.runHistory, fixedNow()), fixedNow()));
+  EXPECT_NE(screen.find("1 failure(s)"), std::string::npos);
+}
+
+TEST_F(ViewTest, AnalysisScreensShowTheLoadingTextThenTheReport) {
+  Model model = readyModel(100, 30);
+  auto dora = std::make_shared<const domain::DORAMetrics>();
+  auto costs = std::make_shared<const domain::CostMetrics>();
+  auto perf = std::make_shared<const domain::PerformanceMetrics>();
+
+  struct Screen {
+    viewMode view;
+    std::string loading;
+    term::Msg answer;
+    std::string report;
+  };
+  const std::vector<Screen> screens{
+      {viewDORA, "  Loading DORA metrics...", fetchDORAMsg{.metrics = dora},
+       views::RenderDORA(*dora)},
+      {viewCosts, "  Loading cost metrics...", fetchCostsMsg{.metrics = costs},
+       views::RenderCosts(*costs)},
+      {viewPerformance, "  Loading performance metrics...", fetchPerformanceMsg{.metrics = perf},
+       views::RenderPerformance(*perf)},
+  };
+  for (const Screen& s : screens) {
+    Model on = model;
+    on.currentView = s.view;
+    EXPECT_EQ(middleOf(on.View(fixedNow())), s.loading + "\n\n  [esc] back");
+    on = feed(on, {s.answer});
+    EXPECT_EQ(middleOf(on.View(fixedNow())), s.report + "\n\n  [esc] back");
+  }
+}
+
+}  // namespace
+}  // namespace zelk::dashboard::testing
