@@ -1,0 +1,163 @@
+#include "views/runs_table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "style/color_scope.hpp"
+#include "views/fixtures.hpp"
+
+namespace zelk::views {
+namespace {
+
+using namespace std::chrono_literals;
+using zelk::testing::Ago;
+using zelk::testing::ColorScope;
+using zelk::testing::kNow;
+using zelk::testing::MakeRun;
+using zelk::testing::StripEscapes;
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+class RunsTableTest : public ::testing::Test {
+ protected:
+  ColorScope color_{false};
+};
+
+TEST_F(RunsTableTest, LaysOutHeaderAndRowsExactly) {
+  domain::PipelineRun run = MakeRun("acme/web", "success", Ago(5min), 61'500);
+  run.Provider = "gitlab";
+  run.Pipeline = "deploy";
+  run.Branch = "feature/login";
+  domain::PipelineRun broken = MakeRun("acme/api", "pending", "not a time", 0);
+  broken.Provider = "azure-devops";
+  EXPECT_EQ(
+      RenderRunsTable({run, broken}, 0, kNow),
+      "St  Src  Repository                Pipeline             Branch          Duration   Age      "
+      " \n"
+      " ✓   GL   acme/web                  deploy               feature/login   1m 1s      5m ago\n"
+      " ⋯   azur acme/api                  build                main            -          -");
+}
+
+TEST_F(RunsTableTest, EmptyListHasNoHeader) {
+  EXPECT_EQ(RenderRunsTable({}, 0, kNow), "No pipeline runs found");
+}
+
+TEST_F(RunsTableTest, LimitShowsTheFirstRowsAndCountsTheRest) {
+  std::vector<domain::PipelineRun> runs;
+  for (int i = 0; i < 5; ++i) runs.push_back(MakeRun("repo" + std::to_string(i), "success"));
+  std::string limited = RenderRunsTable(runs, 2, kNow);
+  auto shown = lines(limited);
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_NE(shown[1].find("repo0"), std::string::npos);
+  EXPECT_NE(shown[2].find("repo1"), std::string::npos);
+  EXPECT_EQ(shown[3], "... and 3 more runs");
+  for (std::int64_t limit : {0, -1, 5, 9}) {
+    std::string all = RenderRunsTable(runs, limit, kNow);
+    EXPECT_EQ(lines(all).size(), 6u) << limit;
+    EXPECT_EQ(all.find("more runs"), std::string::npos) << limit;
+    EXPECT_NE(all.back(), '\n');
+  }
+}
+
+TEST_F(RunsTableTest, TruncatesLongNamesInTheirColumns) {
+  domain::PipelineRun run = MakeRun(std::string(26, 'r'), "success");
+  run.Pipeline = std::string(21, 'p');
+  run.Branch = std::string(16, 'b');
+  std::string row = RunsTableRow(run, kNow);
+  EXPECT_NE(row.find(std::string(22, 'r') + "... " + std::string(17, 'p') + "... " +
+                     std::string(12, 'b') + "... "),
+            std::string::npos)
+      << row;
+  run.Repository = std::string(25, 'r');
+  EXPECT_NE(RunsTableRow(run, kNow).find(" " + std::string(25, 'r') + " "), std::string::npos);
+}
+
+// Stripped of its escape sequences, the coloured text must be the plain text exactly: fills
+// count visible characters only, so every column starts where it does without colour.
+TEST(RunsTableColour, LinesUpExactlyAsWithoutColour) {
+  std::vector<domain::PipelineRun> runs = {MakeRun("acme/web", "success"),
+                                           MakeRun("acme/api", "failure"), MakeRun("x", "weird")};
+  runs[1].Provider = "jenkins";
+  runs[2].Provider = "buildkite";
+  std::string plain;
+  std::string plainDetail;
+  {
+    ColorScope color(false);
+    plain = RenderRunsTable(runs, 2, kNow);
+    plainDetail = RenderRunDetail(runs[0], kNow);
+  }
+  ColorScope color(true);
+  std::string coloured = RenderRunsTable(runs, 2, kNow);
+  EXPECT_NE(coloured, plain);
+  EXPECT_EQ(StripEscapes(coloured), plain);
+  EXPECT_EQ(StripEscapes(RenderRunDetail(runs[0], kNow)), plainDetail);
+}
+
+TEST(RunsSummary, CountsAndRate) {
+  auto runsWith = [](std::vector<std::string> statuses) {
+    std::vector<domain::PipelineRun> runs;
+    for (auto& s : statuses) runs.push_back(MakeRun("r", s));
+    return runs;
+  };
+  EXPECT_EQ(RenderSummary({}),
+            "Total: 0  │  Running: 0  │  Succeeded: 0  │  Failed: 0  │  Success rate: 0%");
+  EXPECT_EQ(RenderSummary(runsWith({"success", "failure", "failure", "running", "queued",
+                                    "cancelled", "pending", "Success"})),
+            "Total: 8  │  Running: 1  │  Succeeded: 1  │  Failed: 2  │  Success rate: 33%");
+  EXPECT_EQ(RenderSummary(runsWith({"success", "success", "failure"})),
+            "Total: 3  │  Running: 0  │  Succeeded: 2  │  Failed: 1  │  Success rate: 66%");
+  EXPECT_EQ(RenderSummary(runsWith({"running", "queued"})),
+            "Total: 2  │  Running: 1  │  Succeeded: 0  │  Failed: 0  │  Success rate: 0%");
+}
+
+domain::PipelineRun detailedRun() {
+  domain::PipelineRun run = MakeRun("acme/web", "pending", Ago(2h), 3'600'000);
+  run.Commit = "short";
+  run.CommitSha = "0123456789abcdef0123456789abcdef01234567";
+  run.Trigger = "push";
+  run.URL = "https://ci.example/acme/web/101";
+  return run;
+}
+
+TEST_F(RunsTableTest, DetailListsEveryFieldAndTheJobs) {
+  domain::PipelineRun run = detailedRun();
+  run.Jobs = {{.Name = "lint", .Status = "success"}, {.Name = "test", .Status = "failure"}};
+  EXPECT_EQ(RenderRunDetail(run, kNow),
+            "  ⋯ build\n"
+            "\n"
+            "  Repository:    acme/web\n"
+            "  Branch:        main\n"
+            "  Commit:        0123456789abcdef0123456789abcdef01234567\n"
+            "  Trigger:       push\n"
+            "  Status:        pending\n"
+            "  Duration:      1h 0m\n"
+            "  Age:           2h ago\n"
+            "  Provider:      github\n"
+            "  URL:           https://ci.example/acme/web/101\n"
+            "\n"
+            "  Jobs\n"
+            "    ✓ lint\n"
+            "    ✗ test\n");
+}
+
+TEST_F(RunsTableTest, DetailWithoutJobsEndsWithTheUrlLineAndShowsEmptyValues) {
+  domain::PipelineRun run = detailedRun();
+  run.Trigger = "";
+  run.UpdatedAt = "";
+  run.DurationMs = 0;
+  std::string detail = RenderRunDetail(run, kNow);
+  EXPECT_NE(detail.find("  Trigger:       \n"), std::string::npos);
+  EXPECT_NE(detail.find("  Duration:      -\n  Age:           -\n"), std::string::npos);
+  EXPECT_TRUE(detail.ends_with("  URL:           https://ci.example/acme/web/101\n")) << detail;
+}
+
+}  // namespace
+}  // namespace zelk::views

@@ -1,0 +1,133 @@
+#include "views/trends.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "style/color_scope.hpp"
+#include "style/palette.hpp"
+#include "views/fixtures.hpp"
+
+namespace zelk::views {
+namespace {
+
+using namespace std::chrono_literals;
+using zelk::testing::Ago;
+using zelk::testing::ColorScope;
+using zelk::testing::kNow;
+using zelk::testing::MakeRun;
+
+TEST(CalculateTrends, EmptyHistoryGivesZeros) {
+  EXPECT_EQ(CalculateTrends({}, kNow), TrendSummary{});
+  EXPECT_EQ(CalculateTrends({MakeRun("a", "running"), MakeRun("b", "queued")}, kNow),
+            TrendSummary{});
+}
+
+TEST(CalculateTrends, WindowsStartStrictlyAfterTheirBoundary) {
+  std::vector<domain::PipelineRun> runs = {
+      MakeRun("a", "success", Ago(30min)),   MakeRun("a", "cancelled", Ago(59min)),
+      MakeRun("a", "failure", Ago(1h)),      MakeRun("a", "failure", Ago(24h)),
+      MakeRun("a", "success", Ago(167h)),    MakeRun("a", "failure", Ago(168h)),
+      MakeRun("a", "failure", "not a time"), MakeRun("a", "running", Ago(1min)),
+  };
+  TrendSummary trends = CalculateTrends(runs, kNow);
+  EXPECT_DOUBLE_EQ(trends.Rate1h, 50.0);              // success, cancelled
+  EXPECT_DOUBLE_EQ(trends.Rate24h, 1.0 / 3.0 * 100);  // + failure at 1h
+  EXPECT_DOUBLE_EQ(trends.Rate7d, 2.0 / 5.0 * 100);   // + failure at 24h, success
+  ASSERT_EQ(trends.Repos.size(), 1u);
+  EXPECT_EQ(trends.Repos[0],
+            (RepoStats{
+                .Repository = "a", .Total = 5, .Successful = 2, .Failed = 2, .SuccessRate = 40.0}));
+}
+
+TEST(CalculateTrends, AverageCountsSuccessfulRunsWithADuration) {
+  std::vector<domain::PipelineRun> runs = {
+      MakeRun("a", "success", Ago(1h), 60'000), MakeRun("a", "success", Ago(1h), 0),
+      MakeRun("a", "success", Ago(1h), -5'000), MakeRun("a", "failure", Ago(1h), 600'000),
+      MakeRun("a", "success", Ago(1h), 30'001), MakeRun("a", "success", Ago(200h), 900'000),
+  };
+  EXPECT_EQ(CalculateTrends(runs, kNow).AvgDuration, 45'000'500us);
+}
+
+TEST(CalculateTrends, SortsRepositoriesByteWise) {
+  std::vector<domain::PipelineRun> runs = {MakeRun("b/x", "success"), MakeRun("a/y", "failure"),
+                                           MakeRun("Zeta", "cancelled"), MakeRun("b/x", "failure")};
+  TrendSummary trends = CalculateTrends(runs, kNow);
+  ASSERT_EQ(trends.Repos.size(), 3u);
+  EXPECT_EQ(trends.Repos[0].Repository, "Zeta");
+  EXPECT_EQ(trends.Repos[1].Repository, "a/y");
+  EXPECT_EQ(
+      trends.Repos[2],
+      (RepoStats{
+          .Repository = "b/x", .Total = 2, .Successful = 1, .Failed = 1, .SuccessRate = 50.0}));
+  EXPECT_EQ(trends.Repos[0].SuccessRate, 0.0);
+}
+
+TEST(RenderTrends, EmptySummary) {
+  ColorScope color(false);
+  EXPECT_EQ(RenderTrends({}),
+            "  Success Rates\n"
+            "\n"
+            "    1 hour:    0.0%  ░░░░░░░░░░  → stable\n"
+            "   24 hour:    0.0%  ░░░░░░░░░░\n"
+            "    7 day:     0.0%  ░░░░░░░░░░  → stable\n"
+            "\n"
+            "  [esc] back");
+}
+
+TEST(RenderTrends, FullScreen) {
+  ColorScope color(false);
+  TrendSummary summary{
+      .Repos =
+          {{.Repository = "acme/web", .Total = 4, .Successful = 3, .SuccessRate = 75},
+           {.Repository = std::string(31, 'r'), .Total = 1, .Successful = 1, .SuccessRate = 100}},
+      .Rate1h = 100,
+      .Rate24h = 87.5,
+      .Rate7d = 80,
+      .AvgDuration = 90s};
+  EXPECT_EQ(RenderTrends(summary),
+            "  Success Rates\n"
+            "\n"
+            "    1 hour:  100.0%  ██████████  ↑ +12.5%\n"
+            "   24 hour:   87.5%  █████████░\n"
+            "    7 day:    80.0%  ████████░░  ↓ -7.5%\n"
+            "\n"
+            "    Avg duration: 1m 30s (successful runs, 7d)\n"
+            "\n"
+            "  Per-Repository (7 days)\n"
+            "\n"
+            "    acme/web                       ████████░░  75.0% (3/4)\n"
+            "    " +
+                std::string(27, 'r') +
+                "... ██████████ 100.0% (1/1)\n"
+                "\n"
+                "  [esc] back");
+}
+
+TEST(RenderTrends, ArrowsNeedMoreThanTwoPoints) {
+  ColorScope color(true);
+  struct Case {
+    double current;
+    double baseline;
+    std::string arrow;
+  } cases[] = {
+      {80.0, 78.0, style::Muted.Render("→ stable")},
+      {80.0, 77.9, style::StatusSuccess.Render("↑ +2.1%")},
+      {76.0, 78.0, style::Muted.Render("→ stable")},
+      {90.0, 95.0, style::StatusFailure.Render("↓ -5.0%")},
+      {std::nan(""), 50.0, style::Muted.Render("→ stable")},
+  };
+  for (const Case& c : cases) {
+    // Both arrow lines compare with the 24-hour rate: 1 hour on the first, 7 days on the third.
+    std::string text =
+        RenderTrends({.Rate1h = c.current, .Rate24h = c.baseline, .Rate7d = c.current});
+    std::size_t first = text.find(c.arrow);
+    ASSERT_NE(first, std::string::npos) << c.current << " vs " << c.baseline;
+    EXPECT_NE(text.find(c.arrow, first + 1), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace zelk::views
