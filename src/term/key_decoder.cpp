@@ -276,6 +276,9 @@ void KeyDecoder::finishCsi(char final, std::vector<Msg>& out) {
     out.emplace_back(KeyMsg{"shift+tab"});
     return;
   }
+  // Keys carry at most one parameter before the modifier, and modifiers stop at 16; anything
+  // else with the same final byte is a report (such as a cursor position), not a key.
+  if (modifier > 16 || (final != '~' && first > 1)) return;
   const auto name = final == '~' ? tildeKey(first) : letterKey(final);
   if (name) out.emplace_back(KeyMsg{modifierPrefix(modifier) + *name});
 }

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/virtual_screen.hpp"
+
 namespace zelk::testing {
 
 // What to start and in which terminal.
@@ -87,7 +89,6 @@ class PtyTerminal {
   pid_t Pid() const { return pid_; }
 
  private:
-  struct Emulator;
   PtyTerminal();
   // Reads whatever output is available within `wait` into the emulator.
   void pump(std::chrono::milliseconds wait);
@@ -98,7 +99,7 @@ class PtyTerminal {
   std::optional<ExitStatus> exit_;
   termios initialModes_{};
   std::string output_;
-  std::unique_ptr<Emulator> emulator_;
+  std::unique_ptr<VirtualScreen> screen_;
 };
 
 }  // namespace zelk::testing

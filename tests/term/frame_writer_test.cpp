@@ -1,0 +1,66 @@
+#include "term/frame_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/virtual_screen.hpp"
+
+namespace zelk::term {
+namespace {
+
+struct Case {
+  std::string Name;
+  int Rows;
+  int Cols;
+  std::string Before;  // what the screen showed before the first frame
+  std::vector<std::string> Views;
+  std::vector<std::string> Screen;  // the rows after the last frame
+};
+
+class FrameWriterTest : public ::testing::TestWithParam<Case> {};
+
+// Whatever the frames before it, the screen ends up showing exactly the last one.
+TEST_P(FrameWriterTest, ScreenShowsTheLastFrame) {
+  const Case& c = GetParam();
+  testing::VirtualScreen screen(c.Rows, c.Cols);
+  screen.Write(c.Before);
+  FrameWriter writer;
+  for (const std::string& view : c.Views) screen.Write(writer.Frame(view, c.Rows));
+  EXPECT_EQ(screen.Rows(), c.Screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, FrameWriterTest,
+    ::testing::Values(
+        Case{
+            "FirstFrameHidesEarlierText", 3, 10, "junk junk\r\njunk\r\njunk", {"a"}, {"a", "", ""}},
+        Case{"ShorterFrameClearsBelow", 4, 10, "", {"a\nb\nc\nd", "x"}, {"x", "", "", ""}},
+        Case{"ShorterLinesAreCleared", 3, 10, "", {"abcdef\nxyz\n", "ab\nx"}, {"ab", "x", ""}},
+        Case{"LongerFrame", 3, 10, "", {"a", "a\nb\nc"}, {"a", "b", "c"}},
+        // A line as wide as the screen keeps its last character.
+        Case{"FullWidthLines", 2, 5, "", {"abcde\nfghij", "vwxyz\nABCDE"}, {"vwxyz", "ABCDE"}},
+        // Lines past the last row would scroll the screen and push the top out of sight.
+        Case{"TallerThanScreenShowsTheTop", 3, 10, "", {"1\n2\n3\n4\n5"}, {"1", "2", "3"}},
+        Case{"WideCharacters", 2, 10, "", {"日本語\nx", "é\n日"}, {"é", "日"}},
+        Case{"EmptyView", 2, 10, "", {"a\nb", ""}, {"", ""}}),
+    [](const auto& test) { return test.param.Name; });
+
+TEST(FrameWriter, WritesOnlyWhenTheScreenWouldChange) {
+  FrameWriter writer;
+  const std::string first = writer.Frame("a\nb", 24);
+  EXPECT_TRUE(first.starts_with("\x1b[H")) << "drawn from the top left";
+  EXPECT_EQ(writer.Frame("a\nb", 24), "") << "same text, nothing to write";
+  const std::string grown = writer.Frame("a\nb\nc", 24);
+  EXPECT_FALSE(grown.empty());
+  EXPECT_EQ(grown.find("\x1b[J"), std::string::npos) << "a longer frame covers the old one";
+  for (const std::string& bytes : {first, grown}) {
+    EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos) << "never a full clear";
+  }
+  writer.Invalidate();
+  EXPECT_FALSE(writer.Frame("a\nb\nc", 24).empty()) << "after a resize the frame is redrawn";
+}
+
+}  // namespace
+}  // namespace zelk::term
