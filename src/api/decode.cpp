@@ -1,0 +1,76 @@
+#include "api/decode.hpp"
+
+#include <simdjson.h>
+
+#include <string>
+#include <utility>
+
+#include "api/json_fields.hpp"
+#include "api/record_schemas.hpp"
+#include "api/utf8_repair.hpp"
+
+namespace zelk::api {
+namespace {
+
+std::string parseErrorText(simdjson::error_code error) {
+  switch (error) {
+    case simdjson::EMPTY:
+      return "unexpected end of JSON input";
+    case simdjson::NUMBER_ERROR:
+      // The parser refuses integers beyond 64 bits before any member is read.
+      return "invalid JSON: malformed number, or an integer beyond 64 bits";
+    default:
+      return std::string("invalid JSON: ") + simdjson::error_message(error);
+  }
+}
+
+// Parses `body` and reads its root into a Record in the same pass. The parser is reused by
+// each thread so that its buffers, sized for the largest body so far, are not reallocated
+// on every refresh.
+template <class Record>
+Result<Record> readBody(std::string_view body) {
+  // The parser refuses ill-formed UTF-8, but one broken byte in a job name should not hide
+  // a whole run list: repair a copy, and only when needed.
+  std::string repaired;
+  if (!simdjson::validate_utf8(body.data(), body.size())) {
+    repaired = ReplaceInvalidUTF8(body);
+    body = repaired;
+  }
+
+  thread_local simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (const auto error = parser.parse(body.data(), body.size()).get(root);
+      error != simdjson::SUCCESS) {
+    return Fail(parseErrorText(error));
+  }
+  Record record;
+  if (json::Status status = json::readValue(root, record); !status) {
+    return Fail(status.error().Text());
+  }
+  return record;
+}
+
+}  // namespace
+
+template <class T>
+Result<T> decode(std::string_view body) {
+  Result<Envelope<T>> envelope = readBody<Envelope<T>>(body);
+  if (!envelope) return Fail("decoding response", std::move(envelope.error()));
+  return std::move(envelope->Data);
+}
+
+template Result<std::vector<domain::PipelineRun>> decode(std::string_view);
+template Result<domain::PipelineRun> decode(std::string_view);
+template Result<std::vector<domain::Connection>> decode(std::string_view);
+template Result<std::vector<domain::Repository>> decode(std::string_view);
+template Result<domain::DORAMetrics> decode(std::string_view);
+template Result<domain::CostMetrics> decode(std::string_view);
+template Result<domain::PerformanceMetrics> decode(std::string_view);
+
+Result<APIErrorResponse> decodeErrorResponse(std::string_view body) {
+  Result<APIErrorResponse> response = readBody<APIErrorResponse>(body);
+  if (!response) return Fail("decoding error response", std::move(response.error()));
+  return response;
+}
+
+}  // namespace zelk::api

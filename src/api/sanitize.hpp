@@ -1,0 +1,17 @@
+// Cleaning of service texts before they reach a terminal: control characters become visible
+// caret notation, so a repository or job name can never move the cursor, recolour the screen
+// or ring the bell.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zelk::api {
+
+// `text` with every C0 control except tab and line feed, DEL, and every C1 control
+// (U+0080–U+009F) written in caret notation: ESC is "^[", BEL "^G", NUL "^@", DEL "^?",
+// and a C1 control is "^[" followed by the character 0x40 below it (U+009B is "^[[").
+// Other bytes, invalid UTF-8 included, are kept as they are.
+std::string CleanControls(std::string_view text);
+
+}  // namespace zelk::api
