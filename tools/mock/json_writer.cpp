@@ -1,0 +1,139 @@
+#include "json_writer.hpp"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <iterator>
+
+namespace zelk::mock {
+
+JsonWriter::JsonWriter(std::size_t expectedSize) { out_.reserve(expectedSize); }
+
+void JsonWriter::beforeValue() {
+  if (afterKey_) {
+    afterKey_ = false;
+    return;
+  }
+  if (!hasValue_.empty()) {
+    if (hasValue_.back()) out_ += ',';
+    hasValue_.back() = true;
+  }
+}
+
+JsonWriter& JsonWriter::BeginObject() {
+  beforeValue();
+  out_ += '{';
+  hasValue_.push_back(false);
+  return *this;
+}
+
+JsonWriter& JsonWriter::EndObject() {
+  out_ += '}';
+  hasValue_.pop_back();
+  return *this;
+}
+
+JsonWriter& JsonWriter::BeginArray() {
+  beforeValue();
+  out_ += '[';
+  hasValue_.push_back(false);
+  return *this;
+}
+
+JsonWriter& JsonWriter::EndArray() {
+  out_ += ']';
+  hasValue_.pop_back();
+  return *this;
+}
+
+JsonWriter& JsonWriter::Key(std::string_view name) {
+  String(name);
+  out_ += ':';
+  afterKey_ = true;
+  return *this;
+}
+
+JsonWriter& JsonWriter::String(std::string_view text) {
+  beforeValue();
+  out_ += '"';
+  std::size_t plainFrom = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out_.append(text, plainFrom, i - plainFrom);
+    plainFrom = i + 1;
+    switch (c) {
+      case '"':
+        out_ += "\\\"";
+        break;
+      case '\\':
+        out_ += "\\\\";
+        break;
+      case '\n':
+        out_ += "\\n";
+        break;
+      case '\r':
+        out_ += "\\r";
+        break;
+      case '\t':
+        out_ += "\\t";
+        break;
+      default:
+        fmt::format_to(std::back_inserter(out_), "\\u{:04x}", c);
+    }
+  }
+  out_.append(text, plainFrom);
+  out_ += '"';
+  return *this;
+}
+
+JsonWriter& JsonWriter::Int(std::int64_t value) {
+  beforeValue();
+  fmt::format_to(std::back_inserter(out_), "{}", value);
+  return *this;
+}
+
+JsonWriter& JsonWriter::Number(double value) {
+  beforeValue();
+  fmt::format_to(std::back_inserter(out_), "{}", std::isfinite(value) ? value : 0.0);
+  return *this;
+}
+
+JsonWriter& JsonWriter::Null() {
+  beforeValue();
+  out_ += "null";
+  return *this;
+}
+
+JsonWriter& JsonWriter::Member(std::string_view name, std::string_view text) {
+  return Key(name).String(text);
+}
+
+JsonWriter& JsonWriter::Member(std::string_view name, const char* text) {
+  return Key(name).String(text);
+}
+
+JsonWriter& JsonWriter::Member(std::string_view name, const std::string& text) {
+  return Key(name).String(text);
+}
+
+JsonWriter& JsonWriter::Member(std::string_view name, std::int64_t value) {
+  return Key(name).Int(value);
+}
+
+JsonWriter& JsonWriter::Member(std::string_view name, double value) {
+  return Key(name).Number(value);
+}
+
+JsonWriter& JsonWriter::Member(std::string_view name, const std::optional<std::string>& text) {
+  Key(name);
+  return text ? String(*text) : Null();
+}
+
+JsonWriter& JsonWriter::Member(std::string_view name, const std::vector<std::string>& texts) {
+  Key(name).BeginArray();
+  for (const std::string& text : texts) String(text);
+  return EndArray();
+}
+
+}  // namespace zelk::mock

@@ -1,0 +1,53 @@
+// A JSON text written front to back into one string, commas placed as values follow each
+// other. Linear in the size of the output and without a tree in memory, so run lists of a
+// hundred thousand entries encode in a fraction of a second.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelk::mock {
+
+class JsonWriter {
+ public:
+  explicit JsonWriter(std::size_t expectedSize = 256);
+
+  JsonWriter& BeginObject();
+  JsonWriter& EndObject();
+  JsonWriter& BeginArray();
+  JsonWriter& EndArray();
+  // The name of the next member of the open object.
+  JsonWriter& Key(std::string_view name);
+
+  JsonWriter& String(std::string_view text);
+  JsonWriter& Int(std::int64_t value);
+  // Not-a-number and infinities have no JSON form and are written as 0.
+  JsonWriter& Number(double value);
+  JsonWriter& Null();
+
+  // Member shorthands: key and value.
+  JsonWriter& Member(std::string_view name, std::string_view text);
+  JsonWriter& Member(std::string_view name, const char* text);
+  JsonWriter& Member(std::string_view name, const std::string& text);
+  JsonWriter& Member(std::string_view name, std::int64_t value);
+  JsonWriter& Member(std::string_view name, double value);
+  // An absent text is written as null.
+  JsonWriter& Member(std::string_view name, const std::optional<std::string>& text);
+  JsonWriter& Member(std::string_view name, const std::vector<std::string>& texts);
+
+  std::string Take() { return std::move(out_); }
+
+ private:
+  void beforeValue();
+
+  std::string out_;
+  // Per open container: whether a value has been written in it yet.
+  std::vector<bool> hasValue_;
+  bool afterKey_ = false;
+};
+
+}  // namespace zelk::mock

@@ -1,0 +1,76 @@
+#include "metrics_query.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <string_view>
+
+namespace zelk::mock {
+
+namespace {
+
+std::vector<std::string> splitList(std::string_view text) {
+  std::vector<std::string> items;
+  while (!text.empty()) {
+    const std::size_t comma = std::min(text.find(','), text.size());
+    std::string_view item = text.substr(0, comma);
+    while (!item.empty() && std::isspace(static_cast<unsigned char>(item.front()))) {
+      item.remove_prefix(1);
+    }
+    while (!item.empty() && std::isspace(static_cast<unsigned char>(item.back()))) {
+      item.remove_suffix(1);
+    }
+    if (!item.empty()) items.emplace_back(item);
+    text.remove_prefix(std::min(comma + 1, text.size()));
+  }
+  return items;
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool contains(const std::vector<std::string>& items, std::string_view item) {
+  return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+}  // namespace
+
+Result<std::int64_t> ParsePeriodDays(const std::string& text, std::int64_t fallback) {
+  if (text.empty()) return fallback;
+  std::int64_t days = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), days);
+  if (error != std::errc() || end != text.data() + text.size() || days <= 0) {
+    return Fail("periodDays must be a positive whole number of days");
+  }
+  return days;
+}
+
+Result<MetricsQuery> MetricsQuery::Parse(const std::string& periodDays,
+                                         const std::string& providers,
+                                         const std::string& organisations,
+                                         const std::string& repositorySearch) {
+  const Result<std::int64_t> days = ParsePeriodDays(periodDays, DefaultMetricsPeriodDays);
+  if (!days) return Fail(days.error());
+  return MetricsQuery{
+      .PeriodDays = *days,
+      .Providers = splitList(providers),
+      .Organisations = splitList(organisations),
+      .RepositorySearch = lower(repositorySearch),
+  };
+}
+
+bool MetricsQuery::Covers(const domain::PipelineRun& run) const {
+  if (!Providers.empty() && !contains(Providers, run.Provider)) return false;
+  if (!Organisations.empty()) {
+    const std::string_view org =
+        std::string_view(run.Repository).substr(0, run.Repository.find('/'));
+    if (!contains(Organisations, org)) return false;
+  }
+  return RepositorySearch.empty() ||
+         lower(run.Repository).find(RepositorySearch) != std::string::npos;
+}
+
+}  // namespace zelk::mock
