@@ -1,0 +1,104 @@
+#include "api/client.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "api/decode.hpp"
+#include "api/errors.hpp"
+#include "api/http_get.hpp"
+#include "api/query.hpp"
+
+namespace zelk::api {
+
+namespace {
+
+// The pause before the one retry when the service names none that is usable.
+constexpr std::int64_t defaultRetrySeconds = 5;
+
+template <class T>
+Result<T> fetch(const Client& client, const std::string& path, const Params& params = {}) {
+  Result<std::string> body = client.get(path, params);
+  if (!body) return Fail(std::move(body.error()));
+  return decode<T>(*body);
+}
+
+bool hasControlCharacter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+  });
+}
+
+}  // namespace
+
+Client::Client(std::string baseURL, std::string apiKey)
+    : baseURL_(std::move(baseURL)), apiKey_(std::move(apiKey)) {}
+
+Client Client::New(std::string baseURL, std::string apiKey) {
+  return Client(std::move(baseURL), std::move(apiKey));
+}
+
+Result<std::string> Client::get(const std::string& path, const Params& params) const {
+  std::string url = baseURL_ + path;
+  if (const std::string query = EncodeQuery(params); !query.empty()) url += "?" + query;
+
+  Result<std::string> body = doRequest(url);
+  if (body) return body;
+  // Only a rate limit reported by this very request is retried, never one wrapped inside
+  // another error.
+  const RateLimitError* limit = body.error().As<RateLimitError>();
+  if (limit == nullptr) return body;
+  const std::int64_t pause = limit->RetryAfter > 0 ? limit->RetryAfter : defaultRetrySeconds;
+  std::this_thread::sleep_for(std::chrono::seconds(pause));
+  return doRequest(url);
+}
+
+Result<std::string> Client::doRequest(const std::string& url) const {
+  // A line break in the key would end the header early and let the rest of the key forge
+  // further headers; such a key cannot be sent. The key itself is never quoted.
+  if (hasControlCharacter(apiKey_)) {
+    return Fail("creating request", Error("the API key contains a control character"));
+  }
+  Result<HttpResponse> response =
+      HttpGet(url, {"Authorization: Bearer " + apiKey_, "Accept: application/json"});
+  if (!response) return Fail(std::move(response.error()));
+  if (response->Status >= 400) {
+    return Fail(parseError(response->Status, response->Headers, response->Body));
+  }
+  return std::move(response->Body);
+}
+
+Result<std::vector<domain::PipelineRun>> Client::ListRuns(std::int64_t periodDays) const {
+  Params params;
+  if (periodDays > 0) params.emplace("periodDays", std::to_string(periodDays));
+  return fetch<std::vector<domain::PipelineRun>>(*this, "/v1/runs", params);
+}
+
+Result<domain::PipelineRun> Client::GetRun(const std::string& id) const {
+  // The id becomes exactly one path segment: "a/b?c" cannot reach another endpoint or add
+  // a query.
+  return fetch<domain::PipelineRun>(*this, "/v1/runs/" + EscapePathSegment(id));
+}
+
+Result<std::vector<domain::Connection>> Client::ListConnections() const {
+  return fetch<std::vector<domain::Connection>>(*this, "/v1/connections");
+}
+
+Result<std::vector<domain::Repository>> Client::ListRepos() const {
+  return fetch<std::vector<domain::Repository>>(*this, "/v1/repos");
+}
+
+Result<domain::DORAMetrics> Client::GetDORA(const MetricsFilter& filter) const {
+  return fetch<domain::DORAMetrics>(*this, "/v1/metrics/dora", filter.params());
+}
+
+Result<domain::CostMetrics> Client::GetCosts(const MetricsFilter& filter) const {
+  return fetch<domain::CostMetrics>(*this, "/v1/metrics/costs", filter.params());
+}
+
+Result<domain::PerformanceMetrics> Client::GetPerformance(const MetricsFilter& filter) const {
+  return fetch<domain::PerformanceMetrics>(*this, "/v1/metrics/performance", filter.params());
+}
+
+}  // namespace zelk::api

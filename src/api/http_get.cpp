@@ -1,0 +1,181 @@
+#include "api/http_get.hpp"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <cctype>
+#include <charconv>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "api/client.hpp"
+
+namespace zelk::api {
+
+namespace {
+
+struct CurlFree {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(char* text) const { curl_free(text); }
+};
+
+template <class T>
+using CurlPtr = std::unique_ptr<T, CurlFree>;
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// What arrives while a transfer runs. libcurl reports every response of a redirect chain
+// to the header callback; only the last one counts.
+struct Exchange {
+  HttpResponse Response;
+  int LastStatus = 0;
+  // The headers of a response that libcurl will not follow have all arrived: a failure from
+  // here on happened while reading the response.
+  bool FinalHeadersSeen = false;
+};
+
+bool isFollowedRedirect(int status, const Headers& headers) {
+  return status >= 300 && status < 400 && status != 304 && headers.contains("location");
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* context) {
+  auto& exchange = *static_cast<Exchange*>(context);
+  const std::string_view line(data, size * count);
+  try {
+    if (line.starts_with("HTTP/")) {
+      // A new response of the chain: forget the previous one's headers.
+      exchange.Response.Headers.clear();
+      exchange.FinalHeadersSeen = false;
+      const std::size_t space = line.find(' ');
+      int status = 0;
+      if (space != std::string_view::npos) {
+        std::from_chars(line.data() + space + 1, line.data() + line.size(), status);
+      }
+      exchange.LastStatus = status;
+    } else if (trim(line).empty()) {
+      exchange.FinalHeadersSeen =
+          exchange.LastStatus >= 200 &&
+          !isFollowedRedirect(exchange.LastStatus, exchange.Response.Headers);
+    } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
+      exchange.Response.Headers.emplace(lower(trim(line.substr(0, colon))),
+                                        std::string(trim(line.substr(colon + 1))));
+    }
+  } catch (...) {
+    return 0;  // out of memory: libcurl ends the transfer with an error
+  }
+  return size * count;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* context) {
+  auto& exchange = *static_cast<Exchange*>(context);
+  try {
+    exchange.Response.Body.append(data, size * count);
+  } catch (...) {
+    return 0;
+  }
+  return size * count;
+}
+
+Error curlError(CURLcode code, const char* detail) {
+  return Error(detail[0] != '\0' ? std::string(detail) : std::string(curl_easy_strerror(code)));
+}
+
+// The URL parsed before any transfer, so that a malformed base URL or a scheme other than
+// http and https fails as a request that could not be made.
+Result<CurlPtr<CURLU>> parseURL(const std::string& url) {
+  CurlPtr<CURLU> parsed(curl_url());
+  if (!parsed) return Fail("creating request", Error("out of memory"));
+  if (const CURLUcode code = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0);
+      code != CURLUE_OK) {
+    return Fail("creating request", Error(curl_url_strerror(code)));
+  }
+  char* rawScheme = nullptr;
+  curl_url_get(parsed.get(), CURLUPART_SCHEME, &rawScheme, 0);
+  const CurlPtr<char> scheme(rawScheme);
+  const std::string_view name = scheme ? scheme.get() : "";
+  if (name != "http" && name != "https") {
+    return Fail("creating request", Error(fmt::format("unsupported protocol scheme \"{}\"", name)));
+  }
+  return parsed;
+}
+
+}  // namespace
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+Result<HttpResponse> HttpGet(const std::string& url, const std::vector<std::string>& headerLines,
+                             std::chrono::milliseconds timeout) {
+  GlobalInit();
+  Result<CurlPtr<CURLU>> parsed = parseURL(url);
+  if (!parsed) return Fail(parsed.error());
+
+  curl_slist* list = nullptr;
+  for (const std::string& line : headerLines) {
+    curl_slist* extended = curl_slist_append(list, line.c_str());
+    if (extended == nullptr) {
+      curl_slist_free_all(list);
+      return Fail("creating request", Error("out of memory"));
+    }
+    list = extended;
+  }
+  const CurlPtr<curl_slist> headers(list);
+  const CurlPtr<CURL> handle(curl_easy_init());
+  if (!handle) return Fail("creating request", Error("out of memory"));
+
+  Exchange exchange;
+  char detail[CURL_ERROR_SIZE] = "";
+  CURL* h = handle.get();
+  curl_easy_setopt(h, CURLOPT_CURLU, parsed->get());
+  curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  // An empty list asks for every encoding libcurl can decode.
+  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // The Authorization header stays with the host it was meant for: libcurl drops it on a
+  // redirect to another host unless told otherwise, and nothing here tells it otherwise.
+  curl_easy_setopt(h, CURLOPT_UNRESTRICTED_AUTH, 0L);
+  // A proxy's answer to CONNECT is not the service's response.
+  curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  // Several threads make requests at once; libcurl must not use signals for time-outs.
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
+
+  if (const CURLcode code = curl_easy_perform(h); code != CURLE_OK) {
+    return Fail(exchange.FinalHeadersSeen ? "reading response" : "executing request",
+                curlError(code, detail));
+  }
+  long status = 0;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  exchange.Response.Status = static_cast<int>(status);
+  return std::move(exchange.Response);
+}
+
+}  // namespace zelk::api
