@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {makeRun("1", "success", 1h, "acme/api")},
                   {makeRun("1")},
                   {k1, "github:acme/api:1"}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& tested) { return tested.param.name; });
 
 TEST(AppendHistory, KeepsTheNewlyFetchedCopyOfARun) {
   std::vector<domain::PipelineRun> history{makeRun("1", "running")};

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(RunsTable, KeyTableTest,
                                            KeyCase{viewTable, 1, "r", viewTable, 1, "runs"},
                                            KeyCase{viewTable, 1, "q", viewTable, 1, "quit"},
                                            KeyCase{viewTable, 1, "ctrl+c", viewTable, 1, "quit"}),
-                         [](const auto& info) { return caseName(info.param); });
+                         [](const auto& tested) { return caseName(tested.param); });
 
 INSTANTIATE_TEST_SUITE_P(Detail, KeyTableTest,
                          ::testing::Values(KeyCase{viewDetail, 1, "esc", viewTable, 1, "none"},
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Detail, KeyTableTest,
                                            KeyCase{viewDetail, 1, "1", viewDetail, 1, "none"},
                                            KeyCase{viewDetail, 1, "r", viewDetail, 1, "runs"},
                                            KeyCase{viewDetail, 1, "q", viewDetail, 1, "quit"}),
-                         [](const auto& info) { return caseName(info.param); });
+                         [](const auto& tested) { return caseName(tested.param); });
 
 INSTANTIATE_TEST_SUITE_P(
     AnalysisScreens, KeyTableTest,
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{viewCosts, 2, "o", viewCosts, 2, "none"},
                       KeyCase{viewCosts, 2, "r", viewCosts, 2, "runs"},
                       KeyCase{viewPerformance, 2, "ctrl+c", viewPerformance, 2, "quit"}),
-    [](const auto& info) { return caseName(info.param); });
+    [](const auto& tested) { return caseName(tested.param); });
 
 using KeysTest = DashboardTest;
 
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnalysisCase{"2", "/v1/metrics/costs", "  Loading cost metrics..."},
                       AnalysisCase{"3", "/v1/metrics/performance",
                                    "  Loading performance metrics..."}),
-    [](const auto& info) { return "Key" + info.param.key; });
+    [](const auto& tested) { return "Key" + tested.param.key; });
 
 TEST_F(KeysTest, RefreshOnAnAnalysisScreenKeepsTheScreenAndItsReport) {
   auto costs = std::make_shared<const domain::CostMetrics>();

@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         FollowCase{"GoneRunInsideTheListKeepsItsPosition", {"a", "b", "c"}, 1, {"a", "c", "d"}, 1},
         FollowCase{"EmptyListClampsToZero", {"a", "b", "c"}, 2, {}, 0},
         FollowCase{"FromAnEmptyListStaysAtZero", {}, 0, {"a", "b"}, 0}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& tested) { return tested.param.name; });
 
 TEST_F(UpdateTest, NewFailuresAreAnnouncedOnlyAgainstAPreviousNonEmptyList) {
   std::vector<std::vector<std::string>> announced;

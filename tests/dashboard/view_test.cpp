@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowsCase{"SelectionOnTheLastRun", 14, 25, 24, range(21, 25), "... and 20 more runs"},
         RowsCase{"SelectionOutsideTheListShowsTheTop", 14, 25, 30, range(1, 5),
                  "... and 20 more runs"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& tested) { return tested.param.name; });
 
 TEST_F(ViewTest, SelectedRowAloneHasTheHighlightBackground) {
   style::SetColorEnabled(true);

@@ -1,0 +1,102 @@
+// Cost of one dashboard tick (Update of a tickMsg, then View) as the terminal loop does it
+// every second, on the runs table and on the trends screen, with 1,000 to 100,000 runs in
+// the list and in the history. References measured in the same run: one RenderSummary of
+// the list (the linear pass the table screen avoids per frame by keeping the summary from
+// the last fetch) and one pass reading every run's update time (the floor of any windowed
+// computation over the history, which the trends screen must redo each frame).
+#include <benchmark/benchmark.h>
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dashboard/messages.hpp"
+#include "dashboard/model.hpp"
+#include "domain/run.hpp"
+#include "style/color.hpp"
+#include "term/message.hpp"
+#include "views/runs_table.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using zelk::domain::PipelineRun;
+namespace dashboard = zelk::dashboard;
+
+const zelk::TimePoint kNow = zelk::domain::ParseTimestamp("2026-06-15T12:00:00Z");
+
+// A week of runs, newest first, one every ~6 seconds at 100,000 runs, across 40 repositories
+// and the usual mix of statuses.
+std::vector<PipelineRun> weekOfRuns(std::size_t count) {
+  constexpr std::array statuses = {"success", "success", "success",   "failure",
+                                   "running", "queued",  "cancelled", "success"};
+  constexpr std::array providers = {"github", "gitlab", "bitbucket", "jenkins"};
+  const auto step = std::chrono::duration_cast<std::chrono::seconds>(168h) / count;
+  std::vector<PipelineRun> runs;
+  runs.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    auto updated = std::chrono::floor<std::chrono::seconds>(kNow - step * i);
+    runs.push_back(PipelineRun{.ID = std::to_string(i),
+                               .Provider = providers[i % providers.size()],
+                               .Repository = fmt::format("acme/service-{}", i % 40),
+                               .Pipeline = i % 3 == 0 ? "build-and-test" : "deploy",
+                               .Branch = i % 5 == 0 ? "feature/search" : "main",
+                               .Status = statuses[i % statuses.size()],
+                               .UpdatedAt = fmt::format("{:%Y-%m-%dT%H:%M:%S}Z", updated),
+                               .URL = fmt::format("https://ci.example/acme/runs/{}", i),
+                               .DurationMs = static_cast<std::int64_t>(30'000 + i % 1'500'000)});
+  }
+  return runs;
+}
+
+// A ready dashboard that has fetched `count` runs once, on the given screen. Its interval is
+// long enough that no tick of the benchmark reaches a refresh.
+dashboard::Model dashboardWith(std::size_t count, dashboard::viewMode screen) {
+  zelk::style::SetColorEnabled(true);
+  dashboard::Model model = dashboard::New(nullptr, std::chrono::hours(24 * 365));
+  auto runs = std::make_shared<const std::vector<PipelineRun>>(weekOfRuns(count));
+  for (zelk::term::Msg msg : {zelk::term::Msg(zelk::term::WindowSizeMsg{160, 50}),
+                              zelk::term::Msg(dashboard::fetchRunsMsg{.runs = runs})}) {
+    model = model.Update(msg, kNow).first;
+  }
+  model.currentView = screen;
+  return model;
+}
+
+void tick(benchmark::State& state, dashboard::viewMode screen) {
+  const dashboard::Model model = dashboardWith(static_cast<std::size_t>(state.range(0)), screen);
+  for (auto _ : state) {
+    auto step = model.Update(zelk::term::Msg(dashboard::tickMsg{}), kNow);
+    benchmark::DoNotOptimize(step.first.View(kNow));
+  }
+}
+
+void BM_TableTick(benchmark::State& state) { tick(state, dashboard::viewTable); }
+void BM_TrendsTick(benchmark::State& state) { tick(state, dashboard::viewTrends); }
+
+void BM_ReferenceSummaryPass(benchmark::State& state) {
+  const auto runs = weekOfRuns(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(zelk::views::RenderSummary(runs));
+}
+
+void BM_ReferenceTimePass(benchmark::State& state) {
+  const auto runs = weekOfRuns(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    std::int64_t recent = 0;
+    for (const PipelineRun& run : runs) recent += run.UpdatedAtTime() > kNow - 24h ? 1 : 0;
+    benchmark::DoNotOptimize(recent);
+  }
+}
+
+BENCHMARK(BM_TableTick)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReferenceSummaryPass)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrendsTick)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceTimePass)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
