@@ -179,18 +179,17 @@ std::string repeat(std::string_view piece, std::int64_t times) {
 
 }  // namespace
 
-std::string Style::Render(std::string_view text) const {
-  std::string expanded = expandTabs(text);
+std::vector<std::string> Style::layOut(std::string_view text) const {
   std::vector<std::string> lines;
   // A fixed width or a box makes the block rectangular; otherwise lines keep their lengths.
   std::int64_t contentWidth = 0;
   if (width_ > 0) {
     contentWidth = std::max(1, width_ - padLeft_ - padRight_);
-    for (std::string_view line : splitLines(expanded)) {
+    for (std::string_view line : splitLines(text)) {
       LineWrapper(static_cast<int>(contentWidth), lines).Wrap(line);
     }
   } else {
-    for (std::string_view line : splitLines(expanded)) lines.emplace_back(line);
+    for (std::string_view line : splitLines(text)) lines.emplace_back(line);
     if (border_) {
       for (const std::string& line : lines) {
         contentWidth = std::max(contentWidth, DisplayWidth(line));
@@ -211,6 +210,19 @@ std::string Style::Render(std::string_view text) const {
   std::string blankLine(static_cast<std::size_t>(blockWidth), ' ');
   block.insert(block.begin(), static_cast<std::size_t>(std::max(0, padTop_)), blankLine);
   block.insert(block.end(), static_cast<std::size_t>(std::max(0, padBottom_)), blankLine);
+  return block;
+}
+
+std::string Style::Render(std::string_view text) const {
+  std::string expanded = expandTabs(text);
+  bool hasLayout =
+      width_ > 0 || border_ || padTop_ > 0 || padRight_ > 0 || padBottom_ > 0 || padLeft_ > 0;
+  std::vector<std::string> block;
+  if (hasLayout) {
+    block = layOut(expanded);
+  } else {
+    for (std::string_view line : splitLines(expanded)) block.emplace_back(line);
+  }
 
   bool color = ColorEnabled();
   std::string open = color ? sgr(bold_, underline_, foreground_, background_) : std::string{};
@@ -220,6 +232,8 @@ std::string Style::Render(std::string_view text) const {
     std::string borderOpen =
         color ? sgr(false, false, borderForeground_, background_) : std::string{};
     auto edge = [&](std::string_view piece) { return applySGR(piece, borderOpen); };
+    std::int64_t blockWidth = 0;
+    for (const std::string& line : block) blockWidth = std::max(blockWidth, DisplayWidth(line));
     std::string horizontal = repeat("═", blockWidth);
     for (std::string& line : block) line = edge("║") + line + edge("║");
     block.insert(block.begin(), edge("╔" + horizontal + "╗"));

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelk::style {
 
@@ -40,6 +41,9 @@ class Style {
   std::string Render(std::string_view text) const;
 
  private:
+  // The text's lines wrapped to the width and framed by the padding, still unstyled.
+  std::vector<std::string> layOut(std::string_view text) const;
+
   template <class Field, class Value>
   constexpr Style with(Field Style::*field, Value value) const {
     Style copy = *this;

@@ -5,7 +5,10 @@
 namespace zelk::views {
 
 std::string SectionHeading(std::string_view title) {
-  return "\n" + style::SectionTitle.Render(title) + "\n\n";
+  std::string heading(1, '\n');
+  heading += style::SectionTitle.Render(title);
+  heading += "\n\n";
+  return heading;
 }
 
 }  // namespace zelk::views

@@ -1,0 +1,112 @@
+// Rendering cost of the runs table and summary as the run list grows, with colour off and
+// on. Time per run staying flat from 1,000 to 100,000 runs shows rendering is linear. The
+// reference joins the same fields with fmt and no layout, so ratios against it are
+// comparable between machines.
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <array>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "domain/run.hpp"
+#include "style/color.hpp"
+#include "views/format.hpp"
+#include "views/runs_table.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using zelk::domain::PipelineRun;
+
+const zelk::TimePoint kNow = zelk::domain::ParseTimestamp("2026-03-10T12:00:00Z");
+
+// A deterministic mix of statuses, providers, name lengths (some cut by Truncate) and ages.
+std::vector<PipelineRun> generateRuns(std::size_t count) {
+  constexpr std::array statuses = {"success",   "failure", "running", "queued",
+                                   "cancelled", "pending", "success", "success"};
+  constexpr std::array providers = {"github", "gitlab", "bitbucket", "jenkins", "azure-devops"};
+  constexpr std::array repositories = {"acme/web", "acme/service-with-a-very-long-name",
+                                       "platform/infra", "mobile/app-ios"};
+  std::vector<PipelineRun> runs;
+  runs.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    int minutesAgo = static_cast<int>(i * 7 % (7 * 24 * 60));
+    runs.push_back(PipelineRun{
+        .ID = std::to_string(i),
+        .Provider = providers[i % providers.size()],
+        .Repository = repositories[i % repositories.size()],
+        .Pipeline = i % 3 == 0 ? "build-and-test-everything" : "build",
+        .Branch = i % 5 == 0 ? "feature/a-long-branch-name" : "main",
+        .Status = statuses[i % statuses.size()],
+        .UpdatedAt = fmt::format("2026-03-{:02}T{:02}:{:02}:00Z", 10 - minutesAgo / (24 * 60),
+                                 minutesAgo / 60 % 24, minutesAgo % 60),
+        .DurationMs = static_cast<std::int64_t>(i % 5000) * 1000});
+  }
+  return runs;
+}
+
+const std::vector<PipelineRun>& runsOf(std::size_t count) {
+  static const std::vector<PipelineRun> all = generateRuns(100'000);
+  static std::vector<PipelineRun> slices[3];
+  std::size_t slot = count == 1'000 ? 0 : count == 10'000 ? 1 : 2;
+  if (slices[slot].empty()) slices[slot].assign(all.begin(), all.begin() + count);
+  return slices[slot];
+}
+
+void perRun(benchmark::State& state, std::size_t runs) {
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * runs));
+  state.counters["per_run"] =
+      benchmark::Counter(static_cast<double>(runs), benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+
+// The reference: the same seven fields per run joined with blanks, no padding or styling.
+void BM_ReferenceJoinFields(benchmark::State& state) {
+  const auto& runs = runsOf(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    std::string out;
+    for (const PipelineRun& run : runs) {
+      out += fmt::format(" {} {} {} {} {} {} {}\n", run.Status, run.Provider, run.Repository,
+                         run.Pipeline, run.Branch, run.DurationMs, run.UpdatedAt);
+    }
+    benchmark::DoNotOptimize(out);
+  }
+  perRun(state, runs.size());
+}
+
+void BM_RenderRunsTable(benchmark::State& state) {
+  const auto& runs = runsOf(static_cast<std::size_t>(state.range(0)));
+  zelk::style::SetColorEnabled(state.range(1) != 0);
+  for (auto _ : state) benchmark::DoNotOptimize(zelk::views::RenderRunsTable(runs, 0, kNow));
+  zelk::style::SetColorEnabled(false);
+  perRun(state, runs.size());
+}
+
+void BM_RenderSummary(benchmark::State& state) {
+  const auto& runs = runsOf(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(zelk::views::RenderSummary(runs));
+  perRun(state, runs.size());
+}
+
+BENCHMARK(BM_ReferenceJoinFields)
+    ->ArgName("runs")
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderRunsTable)
+    ->ArgNames({"runs", "colour"})
+    ->ArgsProduct({{1'000, 10'000, 100'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderSummary)
+    ->ArgName("runs")
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
