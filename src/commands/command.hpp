@@ -35,6 +35,8 @@ struct Command {
   // unless a short form is wanted. Variables must outlive the command: keep them in a
   // shared_ptr that the action captures.
   std::shared_ptr<CLI::App> App;
+  // Set on the root only: "-v/--version" prints "<name> version <Version>".
+  std::string Version;
   // Empty: any number of positional arguments, ignored.
   ArgsCheck CheckArgs;
   // Empty: the command only groups its subcommands and shows its help.
@@ -42,12 +44,16 @@ struct Command {
   std::vector<Command> Subcommands;
 
   std::string Name() const { return App->get_name(); }
-  const std::string& Short() const { return App->get_description(); }
+  std::string Short() const { return App->get_description(); }
 };
 
-// A command named by the first word of `use`, with its "-h/--help" flag ("help for <name>").
+// A command named by the first word of `use`, with its "-h/--help" flag ("help for <name>")
+// and a slot for positional arguments. Repeated flags take the last value.
 Command NewCommand(const std::string& use, const std::string& shortDescription,
                    const std::string& longDescription = "");
+
+// Makes `children` subcommands of `parent`, in this order.
+void AddSubcommands(Command& parent, std::vector<Command> children);
 
 // Exactly n positional arguments: "accepts %d arg(s), received %d" otherwise.
 ArgsCheck ExactArgs(std::size_t n);

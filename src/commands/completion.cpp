@@ -1,0 +1,66 @@
+#include "commands/completion.hpp"
+
+#include <functional>
+#include <string>
+
+#include "commands/completion_scripts.hpp"
+
+namespace zelk::commands {
+namespace {
+
+struct Shell {
+  std::string Name;
+  std::string Short;
+  std::string Long;
+  std::function<std::string(const CompletionNode&)> Write;
+};
+
+Command newShellCmd(const CLI::App& root, Shell shell) {
+  Command command = NewCommand(shell.Name, shell.Short, shell.Long);
+  command.Run = [&root, write = std::move(shell.Write)](IO& io, const Args&) -> Result<> {
+    io.Out << write(CompletionTree(root));
+    return {};
+  };
+  return command;
+}
+
+}  // namespace
+
+Command NewCompletionCmd(const CLI::App& root) {
+  const std::string program = root.get_name();
+  Command completion =
+      NewCommand("completion", "Generate a shell completion script",
+                 "Generate the script that lets your shell complete " + program +
+                     "'s commands and flags.\nSee the help of each shell's command for how to "
+                     "load it.");
+  AddSubcommands(
+      completion,
+      {
+          newShellCmd(root,
+                      {"bash", "Generate the completion script for bash",
+                       "Generate the completion script for bash.\n\nLoad it in this session:\n"
+                       "  source <(" +
+                           program + " completion bash)",
+                       BashCompletion}),
+          newShellCmd(root, {"zsh", "Generate the completion script for zsh",
+                             "Generate the completion script for zsh.\n\nLoad it in this session:\n"
+                             "  source <(" +
+                                 program + " completion zsh)",
+                             ZshCompletion}),
+          newShellCmd(root,
+                      {"fish", "Generate the completion script for fish",
+                       "Generate the completion script for fish.\n\nLoad it in this session:\n"
+                       "  " +
+                           program + " completion fish | source",
+                       FishCompletion}),
+          newShellCmd(root,
+                      {"powershell", "Generate the completion script for PowerShell",
+                       "Generate the completion script for PowerShell.\n\nLoad it in this "
+                       "session:\n  " +
+                           program + " completion powershell | Out-String | Invoke-Expression",
+                       PowerShellCompletion}),
+      });
+  return completion;
+}
+
+}  // namespace zelk::commands

@@ -1,0 +1,24 @@
+// "zelk login": asks for an API key, checks it with the service and stores it in the
+// configuration file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "commands/command.hpp"
+#include "commands/io.hpp"
+#include "core/error.hpp"
+
+namespace zelk::commands {
+
+// Every key the service issues starts with this.
+inline constexpr std::string_view kKeyPrefix = "zk_";
+
+Command NewLoginCmd();
+
+// The dialogue itself, checking the key against `validationURL`: the command passes the
+// built-in service address (never the configured one, so a tampered api_url cannot collect
+// keys); tests pass a local service's.
+Result<> runLogin(IO& io, const std::string& validationURL);
+
+}  // namespace zelk::commands

@@ -1,0 +1,61 @@
+#include "commands/metrics.hpp"
+
+#include <memory>
+#include <string>
+
+#include "api/client.hpp"
+#include "api/metrics_filter.hpp"
+#include "commands/new_client.hpp"
+#include "views/cost_report.hpp"
+#include "views/dora_report.hpp"
+#include "views/performance_report.hpp"
+
+namespace zelk::commands {
+namespace {
+
+template <class Record>
+using Endpoint = Result<Record> (api::Client::*)(const api::MetricsFilter&) const;
+
+template <class Record>
+using Renderer = std::string (*)(const Record&);
+
+// One member of the family: the flags fill a filter that the action passes on unchanged.
+template <class Record>
+Command newMetricsCmd(const std::string& name, const std::string& shortDescription,
+                      Endpoint<Record> endpoint, Renderer<Record> render) {
+  Command command = NewCommand(name, shortDescription);
+  auto filter = std::make_shared<api::MetricsFilter>(api::MetricsFilter{.PeriodDays = 30});
+  command.App->add_option("--period", filter->PeriodDays, "Number of days");
+  command.App->add_option("--providers", filter->Providers, "Filter by provider");
+  command.App->add_option("--orgs", filter->Organisations, "Filter by organisation");
+  command.App->add_option("--repo", filter->RepositorySearch, "Filter by repository");
+  command.Run = [filter, endpoint, render](IO& io, const Args&) -> Result<> {
+    auto client = newClient();
+    if (!client) return Fail(client.error());
+    auto metrics = ((*client).*endpoint)(*filter);
+    if (!metrics) return Fail(metrics.error());
+    io.Out << render(*metrics) << "\n";
+    return {};
+  };
+  return command;
+}
+
+}  // namespace
+
+Command NewDORACmd() {
+  return newMetricsCmd<domain::DORAMetrics>("dora", "Show DORA metrics", &api::Client::GetDORA,
+                                            &views::RenderDORA);
+}
+
+Command NewCostsCmd() {
+  return newMetricsCmd<domain::CostMetrics>("costs", "Show cost analysis", &api::Client::GetCosts,
+                                            &views::RenderCosts);
+}
+
+Command NewPerformanceCmd() {
+  return newMetricsCmd<domain::PerformanceMetrics>(
+      "performance", "Show pipeline performance analysis", &api::Client::GetPerformance,
+      &views::RenderPerformance);
+}
+
+}  // namespace zelk::commands

@@ -1,0 +1,212 @@
+#include "commands/root.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "commands/completion.hpp"
+#include "commands/dashboard.hpp"
+#include "commands/help.hpp"
+#include "commands/login.hpp"
+#include "commands/metrics.hpp"
+#include "commands/parsed.hpp"
+#include "commands/runs.hpp"
+#include "commands/unknown_command.hpp"
+
+namespace zelk::commands {
+namespace {
+
+constexpr std::string_view kRootLong =
+    "A CLI for monitoring CI/CD pipelines via Zelkora.\n"
+    "\n"
+    "One-shot commands:\n"
+    "  zelk runs                  List recent pipeline runs\n"
+    "  zelk connections           List connected providers\n"
+    "  zelk repos                 List repositories\n"
+    "  zelk dora                  DORA metrics\n"
+    "  zelk costs                 Cost analysis\n"
+    "  zelk performance           Pipeline performance\n"
+    "\n"
+    "Live dashboard:\n"
+    "  zelk dashboard             Real-time TUI dashboard\n"
+    "\n"
+    "Get started:\n"
+    "  zelk login                 Save your API key";
+
+constexpr std::string_view kHelpCommand = "help";
+
+// The help command has no action of its own: showing a command's help needs the whole tree,
+// so the runner below answers it.
+Command newHelpCmd() {
+  return NewCommand("help [command]", "Help about any command",
+                    "Help shows the help of any command.\n"
+                    "Type zelk help followed by the command's path, such as zelk help runs.");
+}
+
+std::string joinPath(const std::string& path, const std::string& word) {
+  return path.empty() ? word : path + " " + word;
+}
+
+std::vector<std::string> subcommandNames(const Command& command) {
+  std::vector<std::string> names;
+  for (const Command& sub : command.Subcommands) names.push_back(sub.Name());
+  std::ranges::sort(names);
+  return names;
+}
+
+const Command* findSubcommand(const Command& command, std::string_view name) {
+  for (const Command& sub : command.Subcommands) {
+    if (sub.Name() == name) return &sub;
+  }
+  return nullptr;
+}
+
+// The root, then each command the parser selected below it.
+std::vector<const Command*> selectedChain(const Command& root) {
+  std::vector<const Command*> chain{&root};
+  for (;;) {
+    const std::vector<CLI::App*> parsed = chain.back()->App->get_subcommands();
+    if (parsed.empty()) return chain;
+    auto sub = std::ranges::find_if(chain.back()->Subcommands, [&](const Command& candidate) {
+      return candidate.App.get() == parsed.front();
+    });
+    if (sub == chain.back()->Subcommands.end()) return chain;
+    chain.push_back(&*sub);
+  }
+}
+
+// The deepest command that the parser selected and that kept arguments it did not know.
+const CLI::App* appWithExtras(const CLI::App& app) {
+  for (const CLI::App* sub : app.get_subcommands()) {
+    if (const CLI::App* found = appWithExtras(*sub)) return found;
+  }
+  return app.remaining().empty() ? nullptr : &app;
+}
+
+std::string commandPath(const CLI::App& app) {
+  return app.get_parent() == nullptr ? app.get_name()
+                                     : commandPath(*app.get_parent()) + " " + app.get_name();
+}
+
+std::string expectedValue(const CLI::App& root, const std::string& flag) {
+  for (const CLI::App* app = &root; app != nullptr;) {
+    if (const CLI::Option* option = app->get_option_no_throw(flag)) {
+      if (option->get_type_name() == "INT") return "an integer";
+      if (option->get_expected_min() == 0) return "true or false";
+      return "a text";
+    }
+    const auto parsed = app->get_subcommands();
+    app = parsed.empty() ? nullptr : parsed.front();
+  }
+  return "another value";
+}
+
+// One clear line for what the parser rejected, naming the flag as the user typed it.
+Error parseErrorText(const CLI::ParseError& error, const CLI::App& root) {
+  const std::string what = error.what();
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+    if (const CLI::App* app = appWithExtras(root)) {
+      const std::string extra = app->remaining().front();
+      const std::string kind = extra.starts_with("-") ? "unknown flag" : "unexpected argument";
+      return Error(fmt::format("{} {} for {}", kind, Quote(extra), Quote(commandPath(*app))));
+    }
+  }
+  if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr) {
+    // "Could not convert: --period = abc"
+    constexpr std::string_view prefix = "Could not convert: ";
+    if (const auto equals = what.find(" = "); what.starts_with(prefix) && equals != what.npos) {
+      const std::string flag = what.substr(prefix.size(), equals - prefix.size());
+      return Error(fmt::format("invalid value {} for flag {}: expected {}",
+                               Quote(what.substr(equals + 3)), flag, expectedValue(root, flag)));
+    }
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && what.ends_with("missing")) {
+    // "--period: 1 required INT missing"
+    return Error(fmt::format("flag needs a value: {}", what.substr(0, what.find(':'))));
+  }
+  return Error(what);
+}
+
+Result<> parse(CLI::App& root, const Args& args) {
+  Args reversed(args.rbegin(), args.rend());  // the parser consumes from the back
+  try {
+    root.parse(reversed);
+  } catch (const CLI::ParseError& error) {
+    return Fail(parseErrorText(error, root));
+  } catch (const CLI::Error& error) {
+    return Fail(error.what());
+  }
+  return {};
+}
+
+// zelk help [command...]: the help of the command that the words name.
+Result<> showHelpOf(const Command& root, const Args& topic, IO& io) {
+  const Command* command = &root;
+  std::string parentPath;
+  for (const std::string& word : topic) {
+    if (command->Subcommands.empty()) break;
+    const Command* sub = findSubcommand(*command, word);
+    const std::string path = joinPath(parentPath, command->Name());
+    if (sub == nullptr) return Fail(UnknownCommand(word, path, subcommandNames(*command)));
+    parentPath = path;
+    command = sub;
+  }
+  io.Out << RenderHelp(*command, parentPath);
+  return {};
+}
+
+}  // namespace
+
+Command NewRootCmd(const std::string& version) {
+  Command root =
+      NewCommand("zelk", "CLI for Zelkora — monitor CI/CD pipelines", std::string(kRootLong));
+  root.Version = version;
+  const std::string versionText = "version for " + root.Name();
+  root.App->add_flag(std::string(kVersionFlag), versionText);
+  AddSubcommands(root, {NewLoginCmd(), NewRunsCmd(), NewRunCmd(), NewConnectionsCmd(),
+                        NewReposCmd(), NewDORACmd(), NewCostsCmd(), NewPerformanceCmd(),
+                        NewDashboardCmd(), newHelpCmd(), NewCompletionCmd(*root.App)});
+  return root;
+}
+
+Result<> Execute(const Command& root, const Args& args, IO& io) {
+  if (auto parsed = parse(*root.App, args); !parsed) return parsed;
+  const std::vector<const Command*> chain = selectedChain(root);
+  const Command& command = *chain.back();
+  std::string parentPath;
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+    // "zelk nosuch runs": a word before the command names no command.
+    if (const Args stray = PositionalArgs(*chain[i]->App); !stray.empty()) {
+      return Fail(UnknownCommand(stray.front(), joinPath(parentPath, chain[i]->Name()),
+                                 subcommandNames(*chain[i])));
+    }
+    parentPath = joinPath(parentPath, chain[i]->Name());
+  }
+  if (HelpRequested(*command.App)) {
+    io.Out << RenderHelp(command, parentPath);
+    return {};
+  }
+  if (!command.Version.empty() && VersionRequested(*command.App)) {
+    io.Out << fmt::format("{} version {}\n", command.Name(), command.Version);
+    return {};
+  }
+  const Args positional = PositionalArgs(*command.App);
+  if (chain.size() == 2 && command.Name() == kHelpCommand) {
+    return showHelpOf(root, positional, io);
+  }
+  if (!command.Run) {
+    if (!positional.empty()) {
+      return Fail(UnknownCommand(positional.front(), joinPath(parentPath, command.Name()),
+                                 subcommandNames(command)));
+    }
+    io.Out << RenderHelp(command, parentPath);
+    return {};
+  }
+  if (command.CheckArgs) {
+    if (auto checked = command.CheckArgs(positional); !checked) return checked;
+  }
+  return command.Run(io, positional);
+}
+
+}  // namespace zelk::commands

@@ -1,0 +1,137 @@
+#include "commands/runs.hpp"
+
+#include <fmt/format.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "commands/listing_table.hpp"
+#include "commands/new_client.hpp"
+#include "style/palette.hpp"
+#include "views/format.hpp"
+#include "views/labels.hpp"
+#include "views/runs_table.hpp"
+
+namespace zelk::commands {
+namespace {
+
+struct RunsFlags {
+  std::int64_t Period = 0;
+  std::string Status;
+  std::string Providers;
+  std::string Repo;
+};
+
+std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += separator;
+    out += parts[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<domain::PipelineRun> filterRuns(const std::vector<domain::PipelineRun>& runs,
+                                            const std::string& status, const std::string& provider,
+                                            const std::string& repo) {
+  std::vector<domain::PipelineRun> kept;
+  for (const domain::PipelineRun& run : runs) {
+    if ((status.empty() || run.Status == status) &&
+        (provider.empty() || run.Provider == provider) &&
+        (repo.empty() || run.Repository.find(repo) != std::string::npos)) {
+      kept.push_back(run);
+    }
+  }
+  return kept;
+}
+
+Command NewRunsCmd() {
+  Command runs = NewCommand("runs", "List recent pipeline runs");
+  auto flags = std::make_shared<RunsFlags>();
+  runs.App->add_option("--period", flags->Period, "Number of days to look back");
+  runs.App->add_option("--status", flags->Status,
+                       "Filter by status (success,failure,running,cancelled)");
+  runs.App->add_option("--providers", flags->Providers, "Filter by provider");
+  runs.App->add_option("--repo", flags->Repo, "Filter by repository name");
+  runs.Run = [flags](IO& io, const Args&) -> Result<> {
+    auto client = newClient();
+    if (!client) return Fail(client.error());
+    auto list = client->ListRuns(flags->Period);
+    if (!list) return Fail(list.error());
+    if (!flags->Status.empty() || !flags->Providers.empty() || !flags->Repo.empty()) {
+      *list = filterRuns(*list, flags->Status, flags->Providers, flags->Repo);
+    }
+    io.Out << views::RenderSummary(*list) << "\n\n" << views::RenderRunsTable(*list, 0) << "\n";
+    return {};
+  };
+  return runs;
+}
+
+Command NewRunCmd() {
+  Command run = NewCommand("run <id>", "Show details for a specific pipeline run");
+  run.CheckArgs = ExactArgs(1);
+  run.Run = [](IO& io, const Args& args) -> Result<> {
+    auto client = newClient();
+    if (!client) return Fail(client.error());
+    auto detail = client->GetRun(args.front());
+    if (!detail) return Fail(detail.error());
+    io.Out << views::RenderRunDetail(*detail) << "\n";
+    return {};
+  };
+  return run;
+}
+
+Command NewConnectionsCmd() {
+  Command connections = NewCommand("connections", "List connected CI/CD providers");
+  connections.Run = [](IO& io, const Args&) -> Result<> {
+    auto client = newClient();
+    if (!client) return Fail(client.error());
+    auto list = client->ListConnections();
+    if (!list) return Fail(list.error());
+    if (list->empty()) {
+      io.Out << style::Dim.Render("No connections found") << "\n";
+      return {};
+    }
+    std::string text =
+        RenderTableHeader({{4, "Src"}, {20, "Account"}, {30, "Orgs"}, {10, "Repos"}}) + "\n";
+    for (const domain::Connection& connection : *list) {
+      text += RenderTableRow({
+          {4, views::ProviderLabel(connection.Provider)},
+          {20, views::Truncate(connection.ProviderAccountID, 20)},
+          {30, views::Truncate(joined(connection.Orgs, ", "), 30)},
+          {10, fmt::format("{}", connection.SelectedRepos.size())},
+      });
+    }
+    io.Out << text;
+    return {};
+  };
+  return connections;
+}
+
+Command NewReposCmd() {
+  Command repos = NewCommand("repos", "List repositories");
+  repos.Run = [](IO& io, const Args&) -> Result<> {
+    auto client = newClient();
+    if (!client) return Fail(client.error());
+    auto list = client->ListRepos();
+    if (!list) return Fail(list.error());
+    if (list->empty()) {
+      io.Out << style::Dim.Render("No repositories found") << "\n";
+      return {};
+    }
+    std::string text = RenderTableHeader({{4, "Src"}, {50, "Repository"}}) + "\n";
+    for (const domain::Repository& repository : *list) {
+      text += RenderTableRow({
+          {4, views::ProviderLabel(repository.Provider)},
+          {50, views::Truncate(repository.Name, 50)},
+      });
+    }
+    io.Out << text;
+    return {};
+  };
+  return repos;
+}
+
+}  // namespace zelk::commands

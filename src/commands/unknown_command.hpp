@@ -1,0 +1,27 @@
+// The error for a word that names no subcommand: the word and the command path in double
+// quotes, then the subcommands the user may have meant.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/error.hpp"
+
+namespace zelk::commands {
+
+// The names, in the order given, within two single-character edits of `word` or starting
+// with it, letter case ignored.
+std::vector<std::string> SuggestionsFor(std::string_view word,
+                                        const std::vector<std::string>& names);
+
+// `unknown command "nosuch" for "zelk"`, followed by "\n\nDid you mean this?" and a
+// "\n\t<name>" per suggestion when there are any.
+Error UnknownCommand(std::string_view word, const std::string& path,
+                     const std::vector<std::string>& names);
+
+// `text` in double quotes, with quotes, backslashes and control characters escaped, so
+// that what the user typed cannot steer the terminal when it is echoed back.
+std::string Quote(std::string_view text);
+
+}  // namespace zelk::commands
