@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <condition_variable>
 #include <deque>
@@ -103,6 +104,7 @@ struct Server::State {
   Service service;
   httplib::Server http;
   std::thread thread;
+  std::atomic<bool> listenEnded = false;
   int port = 0;
 
   mutable std::mutex mutex;
@@ -239,7 +241,20 @@ Result<> Server::Start() {
   if (state.port < 0) {
     return Fail(fmt::format("listening on 127.0.0.1:{}: the port is not free", state.options.Port));
   }
-  state.thread = std::thread([&state] { state.http.listen_after_bind(); });
+  state.listenEnded = false;
+  state.thread = std::thread([&state] {
+    state.http.listen_after_bind();
+    state.listenEnded = true;
+  });
+  // Stopping only works once the accept loop runs; until then a stop would be lost and the
+  // loop would serve forever.
+  while (!state.http.is_running() && !state.listenEnded) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!state.http.is_running()) {
+    state.thread.join();
+    return Fail(fmt::format("serving on 127.0.0.1:{} failed", state.port));
+  }
   return {};
 }
 

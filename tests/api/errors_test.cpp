@@ -1,0 +1,66 @@
+#include "api/errors.hpp"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+namespace zelk::api {
+namespace {
+
+struct RetryAfterCase {
+  const char* Header;  // nullptr: no header at all
+  std::int64_t Seconds;
+};
+
+TEST(ParseError, RetryAfterIsTheHeadersWholeIntegerOrFive) {
+  const std::vector<RetryAfterCase> cases{
+      {"30", 30},
+      {"+7", 7},
+      {"0", 0},
+      {"-2", -2},
+      {nullptr, 5},
+      {"", 5},
+      {"soon", 5},
+      {"1.5", 5},
+      {"3s", 5},
+      {"+-3", 5},
+      {"Wed, 21 Oct 2026 07:28:00 GMT", 5},
+      {"99999999999999999999", 5},
+  };
+  for (const RetryAfterCase& c : cases) {
+    SCOPED_TRACE(c.Header ? c.Header : "(absent)");
+    Headers headers;
+    if (c.Header) headers.emplace("retry-after", c.Header);
+    const Error error = parseError(429, headers, "");
+    const RateLimitError* limit = error.As<RateLimitError>();
+    ASSERT_NE(limit, nullptr);
+    EXPECT_EQ(limit->RetryAfter, c.Seconds);
+    EXPECT_EQ(limit->Message, "Too Many Requests");
+    EXPECT_EQ(error.Text(),
+              fmt::format("rate limited: Too Many Requests (retry after {}s)", c.Seconds));
+  }
+}
+
+TEST(ParseError, KindFollowsTheStatusCode) {
+  EXPECT_NE(parseError(401, {}, "").As<AuthError>(), nullptr);
+  EXPECT_NE(parseError(403, {}, "").As<AuthError>(), nullptr);
+  EXPECT_NE(parseError(404, {}, "").As<NotFoundError>(), nullptr);
+  EXPECT_NE(parseError(429, {}, "").As<RateLimitError>(), nullptr);
+  for (int status : {400, 402, 405, 428, 430, 500, 503, 599}) {
+    SCOPED_TRACE(status);
+    const Error error = parseError(status, {}, "");
+    const ServerError* server = error.As<ServerError>();
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(server->StatusCode, status);
+  }
+}
+
+TEST(ParseError, ServiceMessageIsKeptInTheKind) {
+  const Error error =
+      parseError(429, {{"retry-after", "2"}}, R"({"error":{"code":"slow_down","message":"easy"}})");
+  ASSERT_NE(error.As<RateLimitError>(), nullptr);
+  EXPECT_EQ(error.As<RateLimitError>()->Message, "easy");
+  EXPECT_EQ(error.Text(), "rate limited: easy (retry after 2s)");
+}
+
+}  // namespace
+}  // namespace zelk::api
