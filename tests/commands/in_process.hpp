@@ -1,0 +1,50 @@
+// Runs the whole command tree in this process on string streams, the way main would, with
+// the configuration directory, HOME and ZELK_API_KEY of a fresh temporary home.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "commands/io.hpp"
+#include "commands/root.hpp"
+#include "style/color.hpp"
+#include "support/scoped_env.hpp"
+
+namespace zelk::commands {
+
+struct Outcome {
+  std::string Out;
+  std::string Err;    // what the streams' Err received (main prints the error, not this)
+  std::string Error;  // the returned error's text, empty on success
+  bool Ok = false;
+};
+
+class InProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_.Set("HOME", home_.Path().string());
+    env_.Set("XDG_CONFIG_HOME", (home_.Path() / "xdg").string());
+    env_.Unset("ZELK_API_KEY");
+    style::SetColorEnabled(false);
+  }
+
+  std::filesystem::path configFile() const { return home_.Path() / "xdg" / "zelk" / "config.yaml"; }
+
+  // Runs `zelk <args>` with `input` on standard input.
+  static Outcome run(const Args& args, const std::string& input = "") {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    IO io{.In = in, .Out = out, .Err = err};
+    auto result = Execute(NewRootCmd(ZELK_VERSION), args, io);
+    return {out.str(), err.str(), result ? "" : result.error().Text(), result.has_value()};
+  }
+
+  testing::ScopedEnv env_;
+  testing::TempDir home_;
+};
+
+}  // namespace zelk::commands

@@ -1,0 +1,268 @@
+// The command tree as a user meets it: help, version, mistyped commands and flags, argument
+// counts and the bash completion script.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "in_process.hpp"
+
+namespace zelk::commands {
+namespace {
+
+const std::string kRootHelp = R"(A CLI for monitoring CI/CD pipelines via Zelkora.
+
+One-shot commands:
+  zelk runs                  List recent pipeline runs
+  zelk connections           List connected providers
+  zelk repos                 List repositories
+  zelk dora                  DORA metrics
+  zelk costs                 Cost analysis
+  zelk performance           Pipeline performance
+
+Live dashboard:
+  zelk dashboard             Real-time TUI dashboard
+
+Get started:
+  zelk login                 Save your API key
+
+Usage:
+  zelk [command]
+
+Available Commands:
+  completion   Generate a shell completion script
+  connections  List connected CI/CD providers
+  costs        Show cost analysis
+  dashboard    Live TUI dashboard
+  dora         Show DORA metrics
+  help         Help about any command
+  login        Authenticate with Zelkora
+  performance  Show pipeline performance analysis
+  repos        List repositories
+  run          Show details for a specific pipeline run
+  runs         List recent pipeline runs
+
+Flags:
+  -h, --help      help for zelk
+  -v, --version   version for zelk
+
+Use "zelk [command] --help" for more information about a command.
+)";
+
+const std::string kRunsHelp = R"(List recent pipeline runs
+
+Usage:
+  zelk runs [flags]
+
+Flags:
+  -h, --help             help for runs
+      --period int       Number of days to look back
+      --providers text   Filter by provider
+      --repo text        Filter by repository name
+      --status text      Filter by status (success,failure,running,cancelled)
+)";
+
+const std::string kPerformanceHelp = R"(Show pipeline performance analysis
+
+Usage:
+  zelk performance [flags]
+
+Flags:
+  -h, --help             help for performance
+      --orgs text        Filter by organisation
+      --period int       Number of days (default 30)
+      --providers text   Filter by provider
+      --repo text        Filter by repository
+)";
+
+using TreeTest = InProcessTest;
+
+TEST_F(TreeTest, HelpTextsAreExact) {
+  struct Case {
+    Args args;
+    const std::string& want;
+  };
+  for (const Case& c :
+       {Case{{}, kRootHelp}, Case{{"help"}, kRootHelp}, Case{{"-h"}, kRootHelp},
+        Case{{"runs", "--help"}, kRunsHelp}, Case{{"help", "runs"}, kRunsHelp},
+        Case{{"runs", "extra", "-h"}, kRunsHelp}, Case{{"performance", "-h"}, kPerformanceHelp}}) {
+    Outcome outcome = run(c.args);
+    EXPECT_TRUE(outcome.Ok) << outcome.Error;
+    EXPECT_EQ(outcome.Out, c.want) << ::testing::PrintToString(c.args);
+  }
+}
+
+TEST_F(TreeTest, EveryCommandsHelpShowsItsDescriptionUsageAndHelpFlag) {
+  struct Case {
+    Args path;
+    std::string description;  // the long one, or the short one when there is none
+    std::string usage;
+  };
+  const std::vector<Case> cases = {
+      {{"login"}, "Save your API key to ~/.config/zelk/config.yaml", "zelk login [flags]"},
+      {{"run"}, "Show details for a specific pipeline run", "zelk run <id> [flags]"},
+      {{"connections"}, "List connected CI/CD providers", "zelk connections [flags]"},
+      {{"repos"}, "List repositories", "zelk repos [flags]"},
+      {{"dora"}, "Show DORA metrics", "zelk dora [flags]"},
+      {{"costs"}, "Show cost analysis", "zelk costs [flags]"},
+      {{"dashboard"},
+       "Real-time pipeline monitoring dashboard.\n\nKeys:\n",
+       "zelk dashboard [flags]"},
+      {{"completion", "zsh"},
+       "Generate the completion script for zsh.",
+       "zelk completion zsh [flags]"},
+  };
+  for (const Case& c : cases) {
+    Args viaFlag = c.path;
+    viaFlag.push_back("--help");
+    Args viaHelp = c.path;
+    viaHelp.insert(viaHelp.begin(), "help");
+    Outcome help = run(viaFlag);
+    ASSERT_TRUE(help.Ok) << help.Error;
+    EXPECT_TRUE(help.Out.starts_with(c.description)) << help.Out;
+    EXPECT_NE(help.Out.find("\n\nUsage:\n  " + c.usage + "\n"), std::string::npos) << help.Out;
+    EXPECT_NE(help.Out.find("\nFlags:\n  -h, --help "), std::string::npos) << help.Out;
+    EXPECT_NE(help.Out.find(" help for " + c.path.back() + "\n"), std::string::npos) << help.Out;
+    EXPECT_EQ(run(viaHelp).Out, help.Out) << "zelk help " << c.path.back();
+  }
+}
+
+TEST_F(TreeTest, GroupHelpListsItsSubcommandsAndPointsAtTheirHelp) {
+  Outcome completion = run({"completion"});
+  ASSERT_TRUE(completion.Ok) << completion.Error;
+  EXPECT_NE(completion.Out.find("Usage:\n  zelk completion [command]\n\nAvailable Commands:\n"
+                                "  bash        Generate the completion script for bash\n"),
+            std::string::npos)
+      << completion.Out;
+  EXPECT_TRUE(completion.Out.ends_with(
+      "\n\nUse \"zelk completion [command] --help\" for more information about a command.\n"));
+}
+
+TEST_F(TreeTest, VersionFlagPrintsOneLine) {
+  for (const Args& args : {Args{"--version"}, Args{"-v"}}) {
+    Outcome outcome = run(args);
+    EXPECT_TRUE(outcome.Ok);
+    EXPECT_EQ(outcome.Out, "zelk version v0.0.1\n");
+  }
+}
+
+struct FailureCase {
+  std::string name;
+  Args args;
+  std::string error;
+};
+
+class Failures : public InProcessTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(Failures, PrintNothingAndReturnOneError) {
+  Outcome outcome = run(GetParam().args);
+  EXPECT_FALSE(outcome.Ok);
+  EXPECT_EQ(outcome.Error, GetParam().error);
+  EXPECT_EQ(outcome.Out, "");
+  EXPECT_EQ(outcome.Err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Failures,
+    ::testing::Values(
+        FailureCase{"UnknownWord", {"nosuch"}, "unknown command \"nosuch\" for \"zelk\""},
+        FailureCase{
+            "Prefix",
+            {"r"},
+            "unknown command \"r\" for \"zelk\"\n\nDid you mean this?\n\trepos\n\trun\n\truns"},
+        FailureCase{"Swapped",
+                    {"Rnus"},
+                    "unknown command \"Rnus\" for \"zelk\"\n\nDid you mean this?\n\trun\n\truns"},
+        FailureCase{
+            "TwoEdits",
+            {"dashbaord"},
+            "unknown command \"dashbaord\" for \"zelk\"\n\nDid you mean this?\n\tdashboard"},
+        FailureCase{"UpperCasePrefix",
+                    {"PERF"},
+                    "unknown command \"PERF\" for \"zelk\"\n\nDid you mean this?\n\tperformance"},
+        FailureCase{
+            "BeforeACommand", {"nosuch", "runs"}, "unknown command \"nosuch\" for \"zelk\""},
+        FailureCase{"HelpTopic", {"help", "nosuch"}, "unknown command \"nosuch\" for \"zelk\""},
+        FailureCase{"Nested",
+                    {"completion", "zhs"},
+                    "unknown command \"zhs\" for \"zelk completion\"\n\nDid you mean this?\n\tzsh"},
+        FailureCase{
+            "ControlCharactersEscaped", {"\x1b[2J"}, "unknown command \"\\x1b[2J\" for \"zelk\""},
+        FailureCase{"RunWithoutId", {"run"}, "accepts 1 arg(s), received 0"},
+        FailureCase{"RunWithTwoIds", {"run", "a", "b"}, "accepts 1 arg(s), received 2"},
+        FailureCase{
+            "UnknownFlag", {"runs", "--nosuch"}, "unknown flag \"--nosuch\" for \"zelk runs\""},
+        FailureCase{"UnknownRootFlag", {"--nosuch"}, "unknown flag \"--nosuch\" for \"zelk\""},
+        FailureCase{"RootOnlyFlag", {"runs", "-v"}, "unknown flag \"-v\" for \"zelk runs\""},
+        FailureCase{"WordForInteger",
+                    {"runs", "--period", "abc"},
+                    "invalid value \"abc\" for flag --period: expected an integer"},
+        FailureCase{"FractionForInteger",
+                    {"dora", "--period=1.5"},
+                    "invalid value \"1.5\" for flag --period: expected an integer"},
+        FailureCase{"WordForBoolean",
+                    {"dashboard", "--pin=maybe"},
+                    "invalid value \"maybe\" for flag --pin: expected true or false"},
+        FailureCase{"MissingValue", {"costs", "--repo"}, "flag needs a value: --repo"}),
+    [](const auto& param) { return param.param.name; });
+
+TEST_F(TreeTest, CommandsOtherThanRunIgnoreExtraWords) {
+  // Without a key the action fails on its first step, which shows it ran despite the words.
+  for (std::string_view command :
+       {"runs", "connections", "repos", "dora", "costs", "performance"}) {
+    Outcome outcome = run({std::string(command), "extra", "words"});
+    EXPECT_EQ(outcome.Error, "no API key configured. Run 'zelk login' or set ZELK_API_KEY")
+        << command;
+  }
+}
+
+TEST_F(TreeTest, BashCompletionCompletesCommandsAndFlags) {
+  Outcome script = run({"completion", "bash"});
+  ASSERT_TRUE(script.Ok) << script.Error;
+  const auto file = home_.Path() / "zelk.bash";
+  std::ofstream(file) << script.Out;
+
+  struct Case {
+    std::string words;  // COMP_WORDS in bash syntax, the last one being completed
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"zelk \"\"",
+       "completion connections costs dashboard dora help login performance repos run "
+       "runs -h --help -v --version"},
+      {"zelk r", "repos run runs"},
+      {"zelk runs --p", "--period --providers"},
+      {"zelk runs --status \"\"", ""},
+      {"zelk runs --repo runs --s", "--status"},
+      {"zelk completion \"\"", "bash fish powershell zsh -h --help"},
+      {"zelk help d", "dashboard dora"},
+      {"zelk dashboard --p", "--pin --position"},
+  };
+  for (const Case& c : cases) {
+    const std::string command = "bash --norc --noprofile -c 'source " + file.string() +
+                                "; COMP_WORDS=(" + c.words +
+                                "); COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 )); "
+                                "_zelk_completions; echo \"${COMPREPLY[*]}\"' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    EXPECT_EQ(pclose(pipe), 0) << output;
+    EXPECT_EQ(output, c.want + "\n") << c.words;
+  }
+}
+
+TEST_F(TreeTest, EveryShellGetsAScriptNamingEveryCommandAndFlag) {
+  for (std::string_view shell : {"bash", "zsh", "fish", "powershell"}) {
+    Outcome script = run({"completion", std::string(shell)});
+    ASSERT_TRUE(script.Ok) << shell;
+    for (std::string_view word :
+         {"connections", "performance", "new-window", "providers", "dora", "position"}) {
+      EXPECT_NE(script.Out.find(word), std::string::npos) << shell << " lacks " << word;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zelk::commands
