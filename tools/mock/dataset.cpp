@@ -194,7 +194,9 @@ Dataset::Plan Dataset::planOf(std::size_t index) const {
   // How far into the week the run is, for the pipeline's drift.
   const double weekPosition =
       static_cast<double>(plan.CreatedAt - (origin_ - HistorySpan)) / HistorySpan;
-  const Millis queue = draw.Between(2 * Second, 20 * Second);
+  // The first live run fails within seconds, so a fresh demo shows a new failure at once.
+  const bool firstLive = index == historyRuns_;
+  const Millis queue = firstLive ? 2 * Second : draw.Between(2 * Second, 20 * Second);
   double work = static_cast<double>(pipeline.TypicalMs) * (1 + pipeline.Drift * weekPosition) *
                 draw.Spread(0.25);
   // Live runs are quick ones, so a watcher sees them finish.
@@ -214,8 +216,6 @@ Dataset::Plan Dataset::planOf(std::size_t index) const {
 
   const double failureRate = repo.FailureRate * failureFactor(pipeline.Name);
   const double roll = draw.Unit();
-  // The first live run fails within seconds, so a fresh demo shows a new failure at once.
-  const bool firstLive = index == historyRuns_;
   if (firstLive || roll < failureRate) {
     plan.End = Ending::Failure;
     // Failures mostly hit the jobs that do the work, not the checkout.
