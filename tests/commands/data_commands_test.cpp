@@ -1,0 +1,123 @@
+// What the data commands ask the service for, and the client-side run filter.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "commands/runs.hpp"
+#include "in_process.hpp"
+#include "mock/mock_server.hpp"
+
+namespace zelk::commands {
+namespace {
+
+class DataCommandsTest : public InProcessTest {
+ protected:
+  void SetUp() override {
+    InProcessTest::SetUp();
+    ASSERT_TRUE(server_.Start());
+    std::filesystem::create_directories(configFile().parent_path());
+    std::ofstream(configFile()) << "api_url: " << server_.BaseURL() << "\n";
+    env_.Set("ZELK_API_KEY", std::string(mock::DefaultKey));
+  }
+
+  // The one request the command made, as path and query.
+  std::string onlyTarget() const {
+    const auto requests = server_.Requests();
+    if (requests.size() != 1) return std::to_string(requests.size()) + " requests";
+    return requests.front().Target;
+  }
+
+  mock::Server server_;
+};
+
+TEST_F(DataCommandsTest, FlagsBecomeTheQueryAndNothingElse) {
+  struct Case {
+    Args args;
+    std::string target;
+  };
+  for (const Case& c : {
+           Case{{"runs"}, "/v1/runs"},
+           Case{{"runs", "--period", "7", "--status", "failure", "--repo", "api"},
+                "/v1/runs?periodDays=7"},
+           Case{{"runs", "--period", "-3"}, "/v1/runs"},
+           Case{{"run", "42"}, "/v1/runs/42"},
+           Case{{"connections"}, "/v1/connections"},
+           Case{{"repos"}, "/v1/repos"},
+           Case{{"dora"}, "/v1/metrics/dora?periodDays=30"},
+           Case{{"costs", "--period", "0"}, "/v1/metrics/costs"},
+           Case{{"performance", "--orgs", "acme", "--repo", "web"},
+                "/v1/metrics/performance?organisations=acme&periodDays=30&repositorySearch=web"},
+           Case{{"dora", "--providers", "github,gitlab", "--period=7"},
+                "/v1/metrics/dora?periodDays=7&providers=github%2Cgitlab"},
+       }) {
+    server_.ClearRequests();
+    // A fixture keeps "run 42" answerable whatever the generated data holds.
+    server_.SetFixture("/v1/runs/42", 200, R"({"data":{"id":"42","status":"success"}})");
+    Outcome outcome = run(c.args);
+    EXPECT_TRUE(outcome.Ok) << ::testing::PrintToString(c.args) << ": " << outcome.Error;
+    EXPECT_EQ(onlyTarget(), c.target) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(server_.Requests().at(0).Header("Authorization"),
+              "Bearer " + std::string(mock::DefaultKey));
+  }
+}
+
+TEST_F(DataCommandsTest, ServiceErrorsComeBackUnchangedWithNothingPrinted) {
+  server_.SetFixture("/v1/runs/nope", 404,
+                     R"({"error":{"code":"not_found","message":"run nope not found"}})");
+  Outcome missing = run({"run", "nope"});
+  EXPECT_EQ(missing.Error, "not found: run nope not found");
+  EXPECT_EQ(missing.Out, "");
+
+  env_.Set("ZELK_API_KEY", "zk_not_accepted");
+  Outcome rejected = run({"dora"});
+  EXPECT_TRUE(rejected.Error.starts_with("authentication error: ")) << rejected.Error;
+  EXPECT_EQ(rejected.Out, "");
+}
+
+TEST_F(DataCommandsTest, StoredKeyIsUsedWhenTheEnvironmentHasNone) {
+  env_.Unset("ZELK_API_KEY");
+  std::ofstream(configFile()) << "api_url: " << server_.BaseURL()
+                              << "\napi_key: " << mock::DefaultKey << "\n";
+  Outcome outcome = run({"repos"});
+  EXPECT_TRUE(outcome.Ok) << outcome.Error;
+  std::ofstream(configFile()) << "api_url: [\n";
+  EXPECT_TRUE(run({"repos"}).Error.starts_with("parsing config: "));
+}
+
+domain::PipelineRun makeRun(std::string id, std::string provider, std::string repository,
+                            std::string status) {
+  return {.ID = std::move(id),
+          .Provider = std::move(provider),
+          .Repository = std::move(repository),
+          .Status = std::move(status)};
+}
+
+TEST(FilterRuns, KeepsRunsPassingAllThreeTestsInOrder) {
+  const std::vector<domain::PipelineRun> runs = {
+      makeRun("1", "github", "acme/web", "success"),
+      makeRun("2", "gitlab", "acme/api", "failure"),
+      makeRun("3", "github", "acme/api-gateway", "failure"),
+      makeRun("4", "jenkins", "ops/deploy", "Failure"),
+  };
+  struct Case {
+    std::string status, provider, repo;
+    std::vector<std::string> ids;
+  };
+  for (const Case& c : {
+           Case{"", "", "", {"1", "2", "3", "4"}},
+           Case{"failure", "", "", {"2", "3"}},
+           Case{"success,failure", "", "", {}},
+           Case{"", "github", "", {"1", "3"}},
+           Case{"", "GitHub", "", {}},
+           Case{"", "", "api", {"2", "3"}},
+           Case{"failure", "github", "api", {"3"}},
+           Case{"", "", "API", {}},
+       }) {
+    std::vector<std::string> ids;
+    for (const auto& run : filterRuns(runs, c.status, c.provider, c.repo)) ids.push_back(run.ID);
+    EXPECT_EQ(ids, c.ids) << c.status << "|" << c.provider << "|" << c.repo;
+  }
+}
+
+}  // namespace
+}  // namespace zelk::commands
