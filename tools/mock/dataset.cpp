@@ -131,7 +131,8 @@ Millis Dataset::createdAt(std::size_t index) const {
   return origin_ + FirstLiveRun + live * LiveRunInterval + draw.Between(0, LiveRunInterval / 2);
 }
 
-std::size_t Dataset::runCountAt(Millis now) const {
+// The runs created at or before `now` are the indexes [0, RunCountAt(now)).
+std::size_t Dataset::RunCountAt(Millis now) const {
   if (now < origin_ + FirstLiveRun) {
     // Within the history: the slots are even, so start at the estimate and correct it.
     auto count = static_cast<std::size_t>(
@@ -245,11 +246,14 @@ Millis Dataset::updatedAt(const Plan& plan, Millis now) {
   return latest;
 }
 
-domain::PipelineRun Dataset::runAt(const Plan& plan, Millis now) const {
+void Dataset::visitAt(const Plan& plan, Millis now, std::vector<JobView>& jobs,
+                      const std::function<void(const RunView&)>& visit) const {
   const RepoProfile& repo = org_.Repos[plan.Repo];
   const PipelineProfile& pipeline = repo.Pipelines[plan.Pipeline];
-  const Millis updated = updatedAt(plan, now);
-  domain::PipelineRun run{
+  const std::string_view ending = plan.End == Ending::Failure     ? "failure"
+                                  : plan.End == Ending::Cancelled ? "cancelled"
+                                                                  : "success";
+  RunView run{
       .ID = plan.ID,
       .InternalID = plan.InternalID,
       .Provider = repo.Provider,
@@ -258,15 +262,12 @@ domain::PipelineRun Dataset::runAt(const Plan& plan, Millis now) const {
       .Branch = plan.Branch,
       .Commit = plan.Commit,
       .CommitSha = plan.CommitSha,
-      .CommitTimestamp = FormatTimestamp(plan.CommitAt),
+      .CommitAt = plan.CommitAt,
       .Trigger = plan.Trigger,
-      .StartedAt = FormatTimestamp(plan.CreatedAt),
-      .UpdatedAt = FormatTimestamp(updated),
+      .StartedAt = plan.CreatedAt,
+      .UpdatedAt = updatedAt(plan, now),
       .URL = plan.URL,
   };
-  const char* ending = plan.End == Ending::Failure     ? "failure"
-                       : plan.End == Ending::Cancelled ? "cancelled"
-                                                       : "success";
   if (now < plan.StartAt) {
     run.Status = "queued";
   } else if (now < plan.EndAt) {
@@ -277,52 +278,68 @@ domain::PipelineRun Dataset::runAt(const Plan& plan, Millis now) const {
     run.DurationMs = plan.EndAt - plan.CreatedAt;
   }
 
-  run.Jobs.reserve(plan.JobEnds.size());
+  jobs.clear();
   for (std::size_t k = 0; k < plan.JobEnds.size(); ++k) {
-    domain::Job job{.Name = pipeline.Jobs[k]};
+    JobView& job = jobs.emplace_back(JobView{.Name = pipeline.Jobs[k]});
     const Millis start = plan.jobStart(k);
     const Millis end = plan.JobEnds[k];
     if (k > plan.StopJob) {
       // Jobs after a failure or a cancellation never run.
       job.Status = now >= plan.EndAt ? "skipped" : "pending";
-      if (now >= plan.EndAt) job.StartedAt = job.UpdatedAt = FormatTimestamp(plan.EndAt);
+      if (now >= plan.EndAt) job.StartedAt = job.UpdatedAt = plan.EndAt;
     } else if (now < start) {
       job.Status = "pending";
     } else if (now < end) {
       job.Status = "running";
-      job.StartedAt = job.UpdatedAt = FormatTimestamp(start);
+      job.StartedAt = job.UpdatedAt = start;
     } else {
       job.Status = k == plan.StopJob ? ending : "success";
-      job.StartedAt = FormatTimestamp(start);
-      job.UpdatedAt = FormatTimestamp(end);
+      job.StartedAt = start;
+      job.UpdatedAt = end;
     }
-    run.Jobs.push_back(std::move(job));
   }
-  return run;
+  run.Jobs = jobs;
+  visit(run);
 }
 
-std::vector<domain::PipelineRun> Dataset::Runs(Millis now, std::int64_t periodDays) const {
+void Dataset::ForEachRun(Millis now, std::int64_t periodDays,
+                         const std::function<void(const RunView&)>& visit) const {
   // Beyond about 2700 centuries the period covers everything; this also keeps the
   // subtraction from overflowing.
   const bool bounded = periodDays > 0 && periodDays < 100'000'000;
   const Millis cutoff = bounded ? now - periodDays * Day : std::numeric_limits<Millis>::min();
-  std::vector<domain::PipelineRun> runs;
-  for (std::size_t index = runCountAt(now); index-- > 0;) {
+  std::vector<JobView> jobs;
+  for (std::size_t index = RunCountAt(now); index-- > 0;) {
     // Older runs all ended before the cutoff.
     if (bounded && createdAt(index) + LongestRun < cutoff) break;
     const Plan plan = planOf(index);
     if (updatedAt(plan, now) < cutoff) continue;
-    runs.push_back(runAt(plan, now));
+    visitAt(plan, now, jobs, visit);
   }
+}
+
+bool Dataset::VisitRun(std::string_view id, Millis now,
+                       const std::function<void(const RunView&)>& visit) const {
+  std::vector<JobView> jobs;
+  for (std::size_t index = RunCountAt(now); index-- > 0;) {
+    const Plan plan = planOf(index);
+    if (plan.ID != id) continue;
+    visitAt(plan, now, jobs, visit);
+    return true;
+  }
+  return false;
+}
+
+std::vector<domain::PipelineRun> Dataset::Runs(Millis now, std::int64_t periodDays) const {
+  std::vector<domain::PipelineRun> runs;
+  ForEachRun(now, periodDays, [&](const RunView& run) { runs.push_back(ToRecord(run)); });
   return runs;
 }
 
 std::optional<domain::PipelineRun> Dataset::FindRun(std::string_view id, Millis now) const {
-  for (std::size_t index = runCountAt(now); index-- > 0;) {
-    const Plan plan = planOf(index);
-    if (plan.ID == id) return runAt(plan, now);
-  }
-  return std::nullopt;
+  std::optional<domain::PipelineRun> found;
+  VisitRun(id, now, [&](const RunView& run) { found = ToRecord(run); });
+  return found;
 }
 
 }  // namespace zelk::mock

@@ -7,12 +7,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "domain/run.hpp"
 #include "organisation.hpp"
+#include "run_view.hpp"
 #include "timestamp.hpp"
 
 namespace zelk::mock {
@@ -30,20 +32,27 @@ class Dataset {
   const Organisation& Org() const { return org_; }
   Millis Origin() const { return origin_; }
   std::size_t HistoryRuns() const { return historyRuns_; }
+  // How many runs exist at `now`, whatever their age.
+  std::size_t RunCountAt(Millis now) const;
 
-  // The runs that exist at `now`, newest first; with periodDays above 0 only those updated
-  // within that many days before `now`.
+  // Visits the runs that exist at `now`, newest first; with periodDays above 0 only those
+  // updated within that many days before `now`.
+  void ForEachRun(Millis now, std::int64_t periodDays,
+                  const std::function<void(const RunView&)>& visit) const;
+  // Visits the run with that id as it is at `now`; false when there is none.
+  bool VisitRun(std::string_view id, Millis now,
+                const std::function<void(const RunView&)>& visit) const;
+
+  // The same runs as records.
   std::vector<domain::PipelineRun> Runs(Millis now, std::int64_t periodDays) const;
-  // The run with that id as it is at `now`.
   std::optional<domain::PipelineRun> FindRun(std::string_view id, Millis now) const;
 
  private:
   struct Plan;
   Plan planOf(std::size_t index) const;
-  domain::PipelineRun runAt(const Plan& plan, Millis now) const;
+  void visitAt(const Plan& plan, Millis now, std::vector<JobView>& jobs,
+               const std::function<void(const RunView&)>& visit) const;
   static Millis updatedAt(const Plan& plan, Millis now);
-  // Indexes of the runs created at or before `now`: [0, runCountAt(now)).
-  std::size_t runCountAt(Millis now) const;
   Millis createdAt(std::size_t index) const;
 
   std::uint64_t seed_;

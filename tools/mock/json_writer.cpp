@@ -2,10 +2,26 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cmath>
 #include <iterator>
 
+#include "timestamp.hpp"
+
 namespace zelk::mock {
+
+namespace {
+
+// The bytes JSON does not allow inside a string as they are.
+constexpr auto needsEscape = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 0x20; ++c) table[c] = true;
+  table['"'] = true;
+  table['\\'] = true;
+  return table;
+}();
+
+}  // namespace
 
 JsonWriter::JsonWriter(std::size_t expectedSize) { out_.reserve(expectedSize); }
 
@@ -16,14 +32,14 @@ void JsonWriter::beforeValue() {
   }
   if (!hasValue_.empty()) {
     if (hasValue_.back()) out_ += ',';
-    hasValue_.back() = true;
+    hasValue_.back() = 1;
   }
 }
 
 JsonWriter& JsonWriter::BeginObject() {
   beforeValue();
   out_ += '{';
-  hasValue_.push_back(false);
+  hasValue_.push_back(0);
   return *this;
 }
 
@@ -36,7 +52,7 @@ JsonWriter& JsonWriter::EndObject() {
 JsonWriter& JsonWriter::BeginArray() {
   beforeValue();
   out_ += '[';
-  hasValue_.push_back(false);
+  hasValue_.push_back(0);
   return *this;
 }
 
@@ -47,8 +63,11 @@ JsonWriter& JsonWriter::EndArray() {
 }
 
 JsonWriter& JsonWriter::Key(std::string_view name) {
-  String(name);
-  out_ += ':';
+  beforeValue();
+  // Member names are the program's own plain words: nothing to escape.
+  out_ += '"';
+  out_ += name;
+  out_ += "\":";
   afterKey_ = true;
   return *this;
 }
@@ -59,7 +78,7 @@ JsonWriter& JsonWriter::String(std::string_view text) {
   std::size_t plainFrom = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    if (!needsEscape[c]) continue;
     out_.append(text, plainFrom, i - plainFrom);
     plainFrom = i + 1;
     switch (c) {
@@ -96,6 +115,14 @@ JsonWriter& JsonWriter::Int(std::int64_t value) {
 JsonWriter& JsonWriter::Number(double value) {
   beforeValue();
   fmt::format_to(std::back_inserter(out_), "{}", std::isfinite(value) ? value : 0.0);
+  return *this;
+}
+
+JsonWriter& JsonWriter::Timestamp(std::int64_t unixMillis) {
+  beforeValue();
+  out_ += '"';
+  AppendTimestamp(out_, unixMillis);
+  out_ += '"';
   return *this;
 }
 

@@ -20,7 +20,7 @@ class JsonWriter {
   JsonWriter& EndObject();
   JsonWriter& BeginArray();
   JsonWriter& EndArray();
-  // The name of the next member of the open object.
+  // The name of the next member of the open object: a plain word that needs no escaping.
   JsonWriter& Key(std::string_view name);
 
   JsonWriter& String(std::string_view text);
@@ -28,6 +28,8 @@ class JsonWriter {
   // Not-a-number and infinities have no JSON form and are written as 0.
   JsonWriter& Number(double value);
   JsonWriter& Null();
+  // A time as an RFC 3339 text.
+  JsonWriter& Timestamp(std::int64_t unixMillis);
 
   // Member shorthands: key and value.
   JsonWriter& Member(std::string_view name, std::string_view text);
@@ -45,8 +47,9 @@ class JsonWriter {
   void beforeValue();
 
   std::string out_;
-  // Per open container: whether a value has been written in it yet.
-  std::vector<bool> hasValue_;
+  // Per open container: whether a value has been written in it yet (a byte each, which is
+  // much faster to flip than the bits of a vector<bool>).
+  std::vector<char> hasValue_;
   bool afterKey_ = false;
 };
 

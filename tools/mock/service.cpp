@@ -62,13 +62,15 @@ Answer Service::compute(const std::string& path, const Query& query, Millis now)
   if (path == runsPath) {
     const Result<std::int64_t> days = ParsePeriodDays(valueOf(query, "periodDays"), 0);
     if (!days) return badRequest(days.error());
-    return answer(200, EncodeData(dataset_.Runs(now, *days)));
+    return answer(200, EncodeRuns(dataset_, now, *days));
   }
   if (path.starts_with(runPrefix) && path.size() > runPrefix.size()) {
-    const std::optional<domain::PipelineRun> run =
-        dataset_.FindRun(std::string_view(path).substr(runPrefix.size()), now);
-    if (!run) return answer(404, EncodeError("not_found", "run not found"));
-    return answer(200, EncodeData(*run));
+    std::string body;
+    if (!dataset_.VisitRun(std::string_view(path).substr(runPrefix.size()), now,
+                           [&](const RunView& run) { body = EncodeData(run); })) {
+      return answer(404, EncodeError("not_found", "run not found"));
+    }
+    return answer(200, std::move(body));
   }
   if (path == "/v1/connections") return answer(200, EncodeData(dataset_.Org().Connections));
   if (path == "/v1/repos") return answer(200, EncodeData(dataset_.Org().Repositories()));

@@ -1,6 +1,7 @@
 #include "timestamp.hpp"
 
 #include <chrono>
+#include <limits>
 
 namespace zelk::mock {
 
@@ -28,13 +29,12 @@ CivilDate civilFromDays(std::int64_t days) {
   return {year, month, day};
 }
 
-void appendDigits(std::string& out, std::int64_t value, int width) {
-  char buffer[8];
+// Writes `width` digits of `value` at `out`, most significant first.
+void putDigits(char* out, std::int64_t value, int width) {
   for (int i = width - 1; i >= 0; --i) {
-    buffer[i] = static_cast<char>('0' + value % 10);
+    out[i] = static_cast<char>('0' + value % 10);
     value /= 10;
   }
-  out.append(buffer, static_cast<std::size_t>(width));
 }
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && a < 0); }
@@ -48,21 +48,22 @@ Millis ToMillis(TimePoint t) {
 void AppendTimestamp(std::string& out, Millis t) {
   const std::int64_t days = floorDiv(t, Day);
   const Millis inDay = t - days * Day;
-  const CivilDate date = civilFromDays(days);
-  appendDigits(out, date.Year, 4);
-  out += '-';
-  appendDigits(out, date.Month, 2);
-  out += '-';
-  appendDigits(out, date.Day, 2);
-  out += 'T';
-  appendDigits(out, inDay / Hour, 2);
-  out += ':';
-  appendDigits(out, inDay / Minute % 60, 2);
-  out += ':';
-  appendDigits(out, inDay / Second % 60, 2);
-  out += '.';
-  appendDigits(out, inDay % Second, 3);
-  out += 'Z';
+  // Run lists stamp many times of the same few days; the date part is worked out once per
+  // day and thread.
+  thread_local std::int64_t cachedDays = std::numeric_limits<std::int64_t>::min();
+  thread_local char stamp[] = "0000-00-00T00:00:00.000Z";
+  if (days != cachedDays) {
+    const CivilDate date = civilFromDays(days);
+    putDigits(stamp, date.Year, 4);
+    putDigits(stamp + 5, date.Month, 2);
+    putDigits(stamp + 8, date.Day, 2);
+    cachedDays = days;
+  }
+  putDigits(stamp + 11, inDay / Hour, 2);
+  putDigits(stamp + 14, inDay / Minute % 60, 2);
+  putDigits(stamp + 17, inDay / Second % 60, 2);
+  putDigits(stamp + 20, inDay % Second, 3);
+  out.append(stamp, sizeof stamp - 1);
 }
 
 std::string FormatTimestamp(Millis t) {

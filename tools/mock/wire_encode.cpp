@@ -7,23 +7,16 @@ namespace zelk::mock {
 namespace {
 
 // Times not reached yet (a job still pending) are sent as null, as the service does.
-void timestampMember(JsonWriter& json, std::string_view name, const std::string& time) {
+void timestampMember(JsonWriter& json, std::string_view name, Millis time) {
   json.Key(name);
-  if (time.empty()) {
+  if (time == NotYet) {
     json.Null();
   } else {
-    json.String(time);
+    json.Timestamp(time);
   }
 }
 
-void write(JsonWriter& json, const domain::Job& job) {
-  json.BeginObject().Member("name", job.Name).Member("status", job.Status);
-  timestampMember(json, "startedAt", job.StartedAt);
-  timestampMember(json, "updatedAt", job.UpdatedAt);
-  json.EndObject();
-}
-
-void write(JsonWriter& json, const domain::PipelineRun& run) {
+void write(JsonWriter& json, const RunView& run) {
   json.BeginObject()
       .Member("id", run.ID)
       .Member("internalId", run.InternalID)
@@ -32,16 +25,19 @@ void write(JsonWriter& json, const domain::PipelineRun& run) {
       .Member("pipeline", run.Pipeline)
       .Member("branch", run.Branch)
       .Member("commit", run.Commit)
-      .Member("commitSha", run.CommitSha)
-      .Member("commitTimestamp", run.CommitTimestamp)
-      .Member("status", run.Status)
-      .Member("trigger", run.Trigger)
-      .Member("startedAt", run.StartedAt)
-      .Member("updatedAt", run.UpdatedAt)
-      .Member("url", run.URL)
-      .Member("durationMs", run.DurationMs);
+      .Member("commitSha", run.CommitSha);
+  timestampMember(json, "commitTimestamp", run.CommitAt);
+  json.Member("status", run.Status).Member("trigger", run.Trigger);
+  timestampMember(json, "startedAt", run.StartedAt);
+  timestampMember(json, "updatedAt", run.UpdatedAt);
+  json.Member("url", run.URL).Member("durationMs", run.DurationMs);
   json.Key("jobs").BeginArray();
-  for (const domain::Job& job : run.Jobs) write(json, job);
+  for (const JobView& job : run.Jobs) {
+    json.BeginObject().Member("name", job.Name).Member("status", job.Status);
+    timestampMember(json, "startedAt", job.StartedAt);
+    timestampMember(json, "updatedAt", job.UpdatedAt);
+    json.EndObject();
+  }
   json.EndArray().EndObject();
 }
 
@@ -268,11 +264,16 @@ std::string envelope(const T& data, std::size_t expectedSize) {
 
 }  // namespace
 
-std::string EncodeData(const std::vector<domain::PipelineRun>& runs) {
+std::string EncodeRuns(const Dataset& dataset, Millis now, std::int64_t periodDays) {
   // About a kilobyte per run with its jobs; reserving avoids regrowing large bodies.
-  return envelope(runs, 64 + runs.size() * 1100);
+  JsonWriter json(64 + dataset.RunCountAt(now) * 1000);
+  json.BeginObject().Key("data").BeginArray();
+  dataset.ForEachRun(now, periodDays, [&](const RunView& run) { write(json, run); });
+  json.EndArray().EndObject();
+  return json.Take();
 }
-std::string EncodeData(const domain::PipelineRun& run) { return envelope(run, 1200); }
+
+std::string EncodeData(const RunView& run) { return envelope(run, 1200); }
 std::string EncodeData(const std::vector<domain::Connection>& connections) {
   return envelope(connections, 1024);
 }

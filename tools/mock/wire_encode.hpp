@@ -5,16 +5,19 @@
 #include <string_view>
 #include <vector>
 
+#include "dataset.hpp"
 #include "domain/costs.hpp"
 #include "domain/dora.hpp"
 #include "domain/inventory.hpp"
 #include "domain/performance.hpp"
-#include "domain/run.hpp"
+#include "run_view.hpp"
 
 namespace zelk::mock {
 
-std::string EncodeData(const std::vector<domain::PipelineRun>& runs);
-std::string EncodeData(const domain::PipelineRun& run);
+// The runs of the dataset at `now` (see Dataset::ForEachRun), written straight from the
+// dataset without building records.
+std::string EncodeRuns(const Dataset& dataset, Millis now, std::int64_t periodDays);
+std::string EncodeData(const RunView& run);
 std::string EncodeData(const std::vector<domain::Connection>& connections);
 std::string EncodeData(const std::vector<domain::Repository>& repositories);
 std::string EncodeData(const domain::DORAMetrics& dora);
