@@ -19,6 +19,8 @@ struct Case {
   std::vector<std::string> Screen;  // the rows after the last frame
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.Name; }
+
 class FrameWriterTest : public ::testing::TestWithParam<Case> {};
 
 // Whatever the frames before it, the screen ends up showing exactly the last one.

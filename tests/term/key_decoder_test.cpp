@@ -36,6 +36,8 @@ struct Case {
   std::vector<std::string> Expected;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.Name; }
+
 class KeyDecoderTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(KeyDecoderTest, DecodesBytesIntoKeys) {

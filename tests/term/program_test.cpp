@@ -247,6 +247,8 @@ struct FailureCase {
   std::function<App()> Make;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.Name; }
+
 class LoopFailureTest : public LoopTest, public ::testing::WithParamInterface<FailureCase> {};
 
 // Whatever throws, the loop ends with an error naming it, and the screen is put back.
