@@ -7,6 +7,7 @@
 
 #include <array>
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,12 +48,12 @@ std::vector<PipelineRun> generateRuns(std::size_t count) {
   return runs;
 }
 
+// Generated once per size, outside the timed loops.
 const std::vector<PipelineRun>& runsOf(std::size_t count) {
-  static const std::vector<PipelineRun> all = generateRuns(100'000);
-  static std::vector<PipelineRun> slices[3];
-  std::size_t slot = count == 1'000 ? 0 : count == 10'000 ? 1 : 2;
-  if (slices[slot].empty()) slices[slot].assign(all.begin(), all.begin() + count);
-  return slices[slot];
+  static std::map<std::size_t, std::vector<PipelineRun>> cache;
+  auto [it, added] = cache.try_emplace(count);
+  if (added) it->second = generateRuns(count);
+  return it->second;
 }
 
 void perRun(benchmark::State& state, std::size_t runs) {
