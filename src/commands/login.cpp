@@ -63,12 +63,14 @@ std::string_view trimSpace(std::string_view text) {
   return text;
 }
 
-// One line of input, line break required; the key is hidden while it is typed on a terminal.
-Result<std::string> readKeyLine(IO& io) {
+// The prompt and one line of input, line break required. On a terminal, echo goes off
+// before the prompt appears, so not even keys typed ahead of it are shown.
+Result<std::string> promptForKey(IO& io) {
   std::string line;
   {
     std::optional<platform::NoEcho> hidden;
     if (io.StdinIsTerminal) hidden.emplace(STDIN_FILENO);
+    io.Out << "Enter your API key: " << std::flush;
     std::getline(io.In, line);
     // The user's Enter was not echoed, so the next output would share the prompt's line.
     if (hidden && hidden->Active()) io.Out << "\n" << std::flush;
@@ -94,8 +96,7 @@ Error withoutKey(const Error& error, const std::string& key) {
 }  // namespace
 
 Result<> runLogin(IO& io, const std::string& validationURL) {
-  io.Out << "Enter your API key: " << std::flush;
-  auto line = readKeyLine(io);
+  auto line = promptForKey(io);
   if (!line) return Fail(line.error());
   const std::string key(trimSpace(*line));
   if (!key.starts_with(kKeyPrefix)) {

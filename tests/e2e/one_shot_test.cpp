@@ -1,0 +1,413 @@
+// The real zelk binary against a local service: each one-shot command's whole output, empty
+// lists, filters, colour, and every way a command can fail (stderr only, exit status 1).
+#include <fmt/chrono.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "e2e/run_program.hpp"
+#include "mock/mock_server.hpp"
+#include "style/width.hpp"
+#include "support/pty_terminal.hpp"
+#include "support/scoped_env.hpp"
+
+namespace zelk::e2e {
+namespace {
+
+using testing::ProgramResult;
+using testing::RunProgram;
+
+// An RFC 3339 instant `ago` before now, so that ages print the same all through a test run.
+std::string timeAgo(std::chrono::minutes ago) {
+  const auto t = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now() - ago);
+  return fmt::format("{:%FT%TZ}", t);
+}
+
+class OneShotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Start());
+    server_.SetFixture("/v1/runs", 200, runsFixture());
+    server_.SetFixture("/v1/runs/101", 200, runDetailFixture());
+    server_.SetFixture("/v1/connections", 200, R"({"data":[
+      {"provider":"github","providerAccountId":"acme-corp","orgs":["acme","acme-labs"],
+       "selectedRepos":["acme/web","acme/api"]},
+      {"provider":"gitlab","providerAccountId":"a-very-long-account-identifier","orgs":[]}]})");
+    server_.SetFixture("/v1/repos", 200, R"({"data":[
+      {"name":"acme/web","provider":"github"},
+      {"name":"acme/a-repository-name-that-is-far-longer-than-fifty-bytes","provider":"bitbucket"}]})");
+    writeConfig("api_url: " + server_.BaseURL() + "\napi_key: " + std::string(mock::DefaultKey) +
+                "\n");
+  }
+
+  static std::string runsFixture() {
+    return R"({"data":[
+      {"id":"101","provider":"github","repository":"acme/web","pipeline":"CI","branch":"main",
+       "status":"success","updatedAt":")" +
+           timeAgo(std::chrono::minutes(210)) + R"(","durationMs":125000},
+      {"id":"102","provider":"gitlab","repository":"acme/api-gateway-service-extra","pipeline":"deploy",
+       "branch":"release/2.0","status":"failure","updatedAt":"not a time","durationMs":0},
+      {"id":"103","provider":"jenkins","repository":"ops/infra","pipeline":"nightly",
+       "branch":"main","status":"running","updatedAt":")" +
+           timeAgo(std::chrono::minutes(3240)) + R"(","durationMs":3725000}]})";
+  }
+
+  static std::string runDetailFixture() {
+    return R"({"data":{"id":"101","provider":"github","repository":"acme/web","pipeline":"CI",
+      "branch":"main","commitSha":"9f2c1e7","trigger":"push","status":"success",
+      "updatedAt":")" +
+           timeAgo(std::chrono::minutes(210)) + R"(","durationMs":125000,
+      "url":"https://ci.example/acme/web/101",
+      "jobs":[{"name":"build","status":"success"},{"name":"test","status":"failure"}]}})";
+  }
+
+  static std::string performanceFixture() {
+    return R"({"data":{
+      "summary":{"fast":1,"acceptable":0,"slow":1,"critical":0,"total":2,"overallMedianMs":300000,
+                 "overallP95Ms":900000,"degradingCount":1,"improvingCount":0},
+      "connections":[{"provider":"github","pipelines":[
+        {"repository":"acme/web","pipeline":"build","runCount":12,"medianMs":120000,
+         "p95Ms":240000,"computeCostUsd":1.2,"trend":"stable","trendChangePercent":2,
+         "rating":"fast"},
+        {"repository":"acme/platform-services-monorepo","pipeline":"integration","runCount":5,
+         "medianMs":840000,"p95Ms":1500000,"computeCostUsd":3.4,"trend":"degrading",
+         "trendChangePercent":35,"rating":"slow"}]}],
+      "topSuggestions":[{"severity":"high","title":"Split the integration suite",
+                         "description":"It takes 14 minutes at the median."}]}})";
+  }
+
+  static std::string expectedMetrics(const std::string& command);
+
+  void writeConfig(const std::string& text) {
+    std::filesystem::create_directories(home_.Path() / "xdg" / "zelk");
+    std::ofstream(home_.Path() / "xdg" / "zelk" / "config.yaml") << text;
+  }
+
+  ProgramResult zelk(const std::vector<std::string>& args,
+                     std::map<std::string, std::string> env = {}, const std::string& input = "") {
+    env.try_emplace("HOME", home_.Path().string());
+    env.try_emplace("XDG_CONFIG_HOME", (home_.Path() / "xdg").string());
+    return RunProgram(ZELK_BINARY, args, std::move(env), input);
+  }
+
+  testing::TempDir home_;
+  mock::Server server_;
+};
+
+std::string OneShotTest::expectedMetrics(const std::string& command) {
+  if (command == "dora") {
+    return "DORA Metrics  (30 days)\n"
+           "\n"
+           "  Deployment Frequency:      1.5/day (45 total)  High\n"
+           "  Lead Time for Changes:     1h 30m  Elite\n"
+           "  Change Failure Rate:       10.0% (4/45)  Medium\n"
+           "  Mean Time to Recovery:     2h 0m (3 incidents)  Low\n"
+           "\n";
+  }
+  if (command == "costs") {
+    return "Cost Analysis\n"
+           "\n"
+           "  Compute Cost:      $12.50\n"
+           "  Dev Wait Cost:     $340.00\n"
+           "  Total Waste:       $0.750\n"
+           "\n"
+           "  Waste Breakdown\n"
+           "\n"
+           "    Failed runs              3 runs  10m  $0.750\n"
+           "\n"
+           "  Top Repositories by Cost\n"
+           "\n"
+           "    Repository                         Runs  Compute    Waste Waste%\n"
+           "    acme/web                             20   $12.50   $0.750     6%\n"
+           "\n";
+  }
+  return "Pipeline Performance\n"
+         "\n"
+         "  Pipelines: 2  │  Fast: 1  OK: 0  Slow: 1  Critical: 0\n"
+         "  Median: 5m  │  P95: 15m  │  Improving: 0  Degrading: 1\n"
+         "\n"
+         "  Pipeline                       Rating       Median      P95     Runs  Trend          "
+         "Cost\n"
+         "  acme/web/build                 Fast             2m       4m       12      →   +2%   "
+         "$1.20\n"
+         "  acme/platform-services-mono... Slow            14m      25m        5      ↓  +35%   "
+         "$3.40\n"
+         "\n"
+         "  Suggestions\n"
+         "\n"
+         "    HIGH Split the integration suite\n"
+         "      It takes 14 minutes at the median.\n"
+         "\n";
+}
+
+// Terminal escape sequences removed: what a reader of the coloured output sees.
+std::string withoutEscapes(std::string_view text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+      i += 2;
+      while (i < text.size() && !(text[i] >= 0x40 && text[i] <= 0x7e)) ++i;
+      continue;
+    }
+    plain += text[i];
+  }
+  return plain;
+}
+
+const std::string kRunsOutput =
+    "Total: 3  │  Running: 1  │  Succeeded: 1  │  Failed: 1  │  Success rate: 50%\n"
+    "\n"
+    "St  Src  Repository                Pipeline             Branch          Duration   Age       "
+    "\n"
+    " ✓   GH   acme/web                  CI                   main            2m 5s      3h ago\n"
+    " ✗   GL   acme/api-gateway-servi... deploy               release/2.0     -          -\n"
+    " ⟳   JK   ops/infra                 nightly              main            1h 2m      2d ago\n";
+
+const std::string kRunOutput =
+    "  ✓ CI\n"
+    "\n"
+    "  Repository:    acme/web\n"
+    "  Branch:        main\n"
+    "  Commit:        9f2c1e7\n"
+    "  Trigger:       push\n"
+    "  Status:        success\n"
+    "  Duration:      2m 5s\n"
+    "  Age:           3h ago\n"
+    "  Provider:      github\n"
+    "  URL:           https://ci.example/acme/web/101\n"
+    "\n"
+    "  Jobs\n"
+    "    ✓ build\n"
+    "    ✗ test\n"
+    "\n";
+
+const std::string kConnectionsOutput =
+    "Src  Account              Orgs                           Repos     \n"
+    " GH   acme-corp            acme, acme-labs                2         \n"
+    " GL   a-very-long-accou...                                0         \n";
+
+const std::string kReposOutput =
+    "Src  Repository                                        \n"
+    " GH   acme/web                                          \n"
+    " BB   acme/a-repository-name-that-is-far-longer-than-...\n";
+
+TEST_F(OneShotTest, EachCommandPrintsItsWholeReport) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  for (const Case& c : {Case{{"runs"}, kRunsOutput}, Case{{"run", "101"}, kRunOutput},
+                        Case{{"connections"}, kConnectionsOutput}, Case{{"repos"}, kReposOutput},
+                        Case{{"runs", "extra", "words"}, kRunsOutput}}) {
+    ProgramResult result = zelk(c.args);
+    EXPECT_EQ(result.ExitCode, 0) << c.args.front() << ": " << result.Err;
+    EXPECT_EQ(result.Out, c.out) << c.args.front();
+    EXPECT_EQ(result.Err, "");
+  }
+}
+
+TEST_F(OneShotTest, MetricsCommandsPrintTheirReports) {
+  server_.SetFixture("/v1/metrics/dora", 200, R"({"data":{
+    "periodDays":30,
+    "deploymentFrequency":{"deploymentsPerDay":1.5,"totalDeployments":45,"rating":"high"},
+    "leadTime":{"medianMs":5400000,"rating":"elite"},
+    "changeFailureRate":{"rate":0.1,"failedDeployments":4,"totalDeployments":45,"rating":"medium"},
+    "mttr":{"medianMs":7200000,"incidentCount":3,"rating":"low"}}})");
+  server_.SetFixture("/v1/metrics/costs", 200, R"({"data":{
+    "summary":{"totalComputeCostUsd":12.5,"developerWaitTimeCostUsd":340,"totalWasteUsd":0.75},
+    "wasteBreakdown":[{"category":"failed","label":"Failed runs","runCount":3,
+                       "totalDurationMs":600000,"estimatedCostUsd":0.75}],
+    "repositoryBreakdown":[{"repository":"acme/web","runCount":20,"computeCostUsd":12.5,
+                            "wasteCostUsd":0.75,"wastePercentage":6}]}})");
+  server_.SetFixture("/v1/metrics/performance", 200, performanceFixture());
+  for (const std::string command : {"dora", "costs", "performance"}) {
+    ProgramResult result = zelk({command});
+    EXPECT_EQ(result.ExitCode, 0) << command << ": " << result.Err;
+    EXPECT_EQ(result.Out, expectedMetrics(command)) << command;
+    EXPECT_EQ(result.Err, "");
+  }
+}
+
+TEST_F(OneShotTest, EmptyListsPrintTheirEmptyForms) {
+  server_.SetFixture("/v1/runs", 200, R"({"data":[]})");
+  server_.SetFixture("/v1/connections", 200, R"({"data":[]})");
+  server_.SetFixture("/v1/repos", 200, R"({"data":null})");
+  struct Case {
+    std::string command;
+    std::string out;
+  };
+  for (const Case& c : {
+           Case{"runs",
+                "Total: 0  │  Running: 0  │  Succeeded: 0  │  Failed: 0  │  Success "
+                "rate: 0%\n\nNo pipeline runs found\n"},
+           Case{"connections", "No connections found\n"},
+           Case{"repos", "No repositories found\n"},
+       }) {
+    ProgramResult result = zelk({c.command});
+    EXPECT_EQ(result.ExitCode, 0) << c.command;
+    EXPECT_EQ(result.Out, c.out);
+  }
+}
+
+TEST_F(OneShotTest, FiltersKeepOnlyMatchingRunsInServiceOrder) {
+  const std::string noRuns =
+      "Total: 0  │  Running: 0  │  Succeeded: 0  │  Failed: 0  │  Success rate: 0%\n\n"
+      "No pipeline runs found\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> rowsWith;  // a text of each row kept, in order
+  };
+  for (const Case& c : {
+           Case{{"runs", "--status", "success,failure"}, {}},
+           Case{{"runs", "--providers", "GitHub"}, {}},
+           Case{{"runs", "--providers", "github"}, {"acme/web "}},
+           Case{{"runs", "--repo", "acme/"}, {"acme/web ", "acme/api-gateway"}},
+           Case{{"runs", "--status=running", "--repo", "infra"}, {"ops/infra"}},
+       }) {
+    ProgramResult result = zelk(c.args);
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    if (c.rowsWith.empty()) {
+      EXPECT_EQ(result.Out, noRuns) << c.args.at(1);
+      continue;
+    }
+    std::istringstream lines(result.Out);
+    std::string line;
+    std::vector<std::string> rows;
+    for (int i = 0; std::getline(lines, line); ++i) {
+      if (i >= 3) rows.push_back(line);  // after the summary, the blank line and the header
+    }
+    ASSERT_EQ(rows.size(), c.rowsWith.size()) << result.Out;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_NE(rows[i].find(c.rowsWith[i]), std::string::npos) << rows[i];
+    }
+  }
+}
+
+TEST_F(OneShotTest, ForcedColourLinesUpLikePlainTextAndNoColorWins) {
+  server_.SetFixture("/v1/metrics/performance", 200, performanceFixture());
+  for (const std::string command : {"runs", "connections", "repos", "performance"}) {
+    const ProgramResult plain = zelk({command});
+    const ProgramResult coloured = zelk({command}, {{"CLICOLOR_FORCE", "1"}});
+    const ProgramResult refused = zelk({command}, {{"CLICOLOR_FORCE", "1"}, {"NO_COLOR", "1"}});
+    ASSERT_EQ(coloured.ExitCode, 0) << coloured.Err;
+    EXPECT_NE(coloured.Out.find("\x1b["), std::string::npos) << command << " has no colour";
+    // Same text at the same columns: padding counts what is visible, not escape bytes.
+    EXPECT_EQ(withoutEscapes(coloured.Out), plain.Out) << command;
+    EXPECT_EQ(refused.Out, plain.Out) << command;
+  }
+}
+
+struct FailingCase {
+  std::vector<std::string> args;
+  std::string path;  // the request that fails
+};
+
+TEST_F(OneShotTest, AFailingRequestPrintsOneLineOnStderrOnly) {
+  for (const FailingCase& c :
+       {FailingCase{{"runs"}, "/v1/runs"}, FailingCase{{"run", "101"}, "/v1/runs/101"},
+        FailingCase{{"connections"}, "/v1/connections"}, FailingCase{{"repos"}, "/v1/repos"},
+        FailingCase{{"dora"}, "/v1/metrics/dora"}, FailingCase{{"costs"}, "/v1/metrics/costs"},
+        FailingCase{{"performance"}, "/v1/metrics/performance"}}) {
+    server_.SetFixture(c.path, 503,
+                       R"({"error":{"code":"unavailable","message":"maintenance window"}})");
+    ProgramResult result = zelk(c.args);
+    EXPECT_EQ(result.ExitCode, 1) << c.path;
+    EXPECT_EQ(result.Out, "") << c.path;
+    EXPECT_EQ(result.Err, "server error (503): maintenance window\n") << c.path;
+  }
+}
+
+TEST_F(OneShotTest, CommandLineErrorsFailBeforeAnyRequest) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  for (const Case& c : {
+           Case{{"nosuch"}, "unknown command \"nosuch\" for \"zelk\"\n"},
+           Case{{"run"}, "accepts 1 arg(s), received 0\n"},
+           Case{{"run", "1", "2"}, "accepts 1 arg(s), received 2\n"},
+           Case{{"runs", "--period", "abc"},
+                "invalid value \"abc\" for flag --period: expected an integer\n"},
+           Case{{"dora", "--period", "1.5"},
+                "invalid value \"1.5\" for flag --period: expected an integer\n"},
+           Case{{"costs", "--nosuch"}, "unknown flag \"--nosuch\" for \"zelk costs\"\n"},
+       }) {
+    ProgramResult result = zelk(c.args);
+    EXPECT_EQ(result.ExitCode, 1) << c.args.front();
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, c.err);
+  }
+  EXPECT_TRUE(server_.Requests().empty());
+}
+
+TEST_F(OneShotTest, VersionHelpAndMissingCredentials) {
+  ProgramResult version = zelk({"--version"});
+  EXPECT_EQ(version.ExitCode, 0);
+  EXPECT_EQ(version.Out, "zelk version v0.0.1\n");
+
+  ProgramResult help = zelk({});
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_TRUE(help.Out.starts_with("A CLI for monitoring CI/CD pipelines via Zelkora.\n"));
+  EXPECT_EQ(help.Err, "");
+
+  std::filesystem::remove_all(home_.Path() / "xdg");
+  ProgramResult repos = zelk({"repos"});
+  EXPECT_EQ(repos.ExitCode, 1);
+  EXPECT_EQ(repos.Out, "");
+  EXPECT_EQ(repos.Err, "no API key configured. Run 'zelk login' or set ZELK_API_KEY\n");
+
+  // The environment's key works without any file, and is what the service receives.
+  writeConfig("api_url: " + server_.BaseURL() + "\n");
+  server_.SetKey("zk_from_env");
+  ProgramResult withEnv = zelk({"repos"}, {{"ZELK_API_KEY", "zk_from_env"}});
+  EXPECT_EQ(withEnv.ExitCode, 0) << withEnv.Err;
+  EXPECT_EQ(server_.Requests().back().Header("Authorization"), "Bearer zk_from_env");
+}
+
+TEST_F(OneShotTest, LoginRefusesBadInputWithoutContactingAnyService) {
+  struct Case {
+    std::string input;
+    std::string err;
+  };
+  for (const Case& c :
+       {Case{"ZK_secret_typed\n", "invalid API key: must start with 'zk_'\n"},
+        Case{"zk_secret_typed", "reading input: EOF\n"}, Case{"", "reading input: EOF\n"}}) {
+    ProgramResult result = zelk({"login"}, {}, c.input);
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Out, "Enter your API key: ");
+    EXPECT_EQ(result.Err, c.err);
+  }
+}
+
+TEST_F(OneShotTest, LoginHidesTheKeyOnATerminalAndRestoresEcho) {
+  for (const std::string ending : {"\r", "\x03"}) {  // Enter, or Ctrl+C half-way
+    std::string error;
+    auto terminal = testing::PtyTerminal::Start(
+        {.Program = ZELK_BINARY,
+         .Args = {"login"},
+         .Env = {"HOME=" + home_.Path().string(), "XDG_CONFIG_HOME=" + home_.Path().string()},
+         .InheritEnv = false},
+        &error);
+    ASSERT_NE(terminal, nullptr) << error;
+    ASSERT_TRUE(terminal->WaitForText("Enter your API key:")) << terminal->Screen();
+    terminal->Send("ZK_secret_typed" + ending);
+    auto exit = terminal->WaitExit();
+    ASSERT_TRUE(exit.has_value()) << terminal->Screen();
+    EXPECT_EQ(terminal->Output().find("secret"), std::string::npos) << terminal->Screen();
+    EXPECT_TRUE(terminal->Modes().c_lflag & ECHO) << "echo is back on";
+    if (ending == "\r") {
+      EXPECT_TRUE(exit->Exited && exit->Code == 1);
+      const auto rows = terminal->Rows();
+      ASSERT_GE(rows.size(), 2u);
+      EXPECT_EQ(rows[0], "Enter your API key:");
+      EXPECT_EQ(rows[1], "invalid API key: must start with 'zk_'");
+    } else {
+      EXPECT_TRUE(exit->Signaled && exit->Signal == SIGINT);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zelk::e2e
