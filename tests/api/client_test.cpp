@@ -222,15 +222,30 @@ TEST_F(ClientTest, OtherErrorsAreNeverRetried) {
   }
 }
 
-TEST_F(ClientTest, EveryStatusBelow400IsSuccess) {
-  server_.SetFixture("/v1/runs", 204, "");
-  EXPECT_EQ(errorText(client().ListRuns(0)), "decoding response: unexpected end of JSON input");
-
-  // A redirect without a Location is not followed; its body is the answer.
-  server_.SetFixture("/v1/runs", 302, R"({"data":null})");
-  const Result<std::vector<domain::PipelineRun>> runs = client().ListRuns(0);
-  ASSERT_TRUE(runs) << runs.error().Text();
-  EXPECT_TRUE(runs->empty());
+TEST_F(ClientTest, EveryStatusBelow400IsSuccessAndItsBodyIsDecoded) {
+  struct Case {
+    int Status;
+    const char* Body;
+    const char* Error;  // empty: an empty run list
+  };
+  const std::vector<Case> cases{
+      {204, "", "decoding response: unexpected end of JSON input"},
+      {200, R"({"data":null})", ""},
+      {200, R"({"meta":{"page":1}})", ""},
+      // A redirect without a Location is not followed; its body is the answer.
+      {302, R"({"data":[]})", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Status << " " << c.Body);
+    server_.SetFixture("/v1/runs", c.Status, c.Body);
+    const Result<std::vector<domain::PipelineRun>> runs = client().ListRuns(0);
+    if (std::string_view(c.Error).empty()) {
+      ASSERT_TRUE(runs) << runs.error().Text();
+      EXPECT_TRUE(runs->empty());
+    } else {
+      EXPECT_EQ(errorText(runs), c.Error);
+    }
+  }
 }
 
 TEST_F(ClientTest, ServiceTextsArriveCleanedOfTerminalControls) {
