@@ -41,15 +41,6 @@ constexpr std::array<std::string_view, 12> commitMessages{"Fix flaky retry in we
 
 enum class Ending { Success, Failure, Cancelled };
 
-std::uint64_t fnv1a(std::string_view text) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  for (char c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 0x100000001b3ULL;
-  }
-  return hash;
-}
-
 std::string hex40(Draw& draw) {
   return fmt::format("{:016x}{:016x}{:08x}", draw.Next(), draw.Next(), draw.Next() >> 32);
 }
@@ -185,8 +176,9 @@ Dataset::Plan Dataset::planOf(std::size_t index) const {
 
   // Every pipeline of the same repository and branch in one window builds the same commit.
   const Millis window = plan.CreatedAt - plan.CreatedAt % CommitWindow;
-  Draw commit(seed_, CommitStream,
-              fnv1a(repo.Name) ^ (fnv1a(plan.Branch) * 31) ^ static_cast<std::uint64_t>(window));
+  Draw commit(
+      seed_, CommitStream,
+      HashText(repo.Name) ^ (HashText(plan.Branch) * 31) ^ static_cast<std::uint64_t>(window));
   plan.CommitSha = hex40(commit);
   plan.Commit = std::string(commit.Pick(std::span<const std::string_view>(commitMessages)));
   const double lag = commit.Unit();

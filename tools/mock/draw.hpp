@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace zelk::mock {
 
@@ -50,5 +51,16 @@ class Draw {
 
   std::uint64_t state_;
 };
+
+// A stable 64-bit hash of a text (FNV-1a), for keying draws by names; unlike std::hash it
+// is the same on every platform and build.
+inline std::uint64_t HashText(std::string_view text) {
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (char c : text) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ULL;
+  }
+  return hash;
+}
 
 }  // namespace zelk::mock

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "ascii.hpp"
+
 namespace zelk::mock {
 
 namespace {
@@ -24,12 +26,6 @@ std::vector<std::string> splitList(std::string_view text) {
     text.remove_prefix(std::min(comma + 1, text.size()));
   }
   return items;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 bool contains(const std::vector<std::string>& items, std::string_view item) {
@@ -58,7 +54,7 @@ Result<MetricsQuery> MetricsQuery::Parse(const std::string& periodDays,
       .PeriodDays = *days,
       .Providers = splitList(providers),
       .Organisations = splitList(organisations),
-      .RepositorySearch = lower(repositorySearch),
+      .RepositorySearch = AsciiLower(repositorySearch),
   };
 }
 
@@ -70,7 +66,7 @@ bool MetricsQuery::Covers(const domain::PipelineRun& run) const {
     if (!contains(Organisations, org)) return false;
   }
   return RepositorySearch.empty() ||
-         lower(run.Repository).find(RepositorySearch) != std::string::npos;
+         AsciiLower(run.Repository).find(RepositorySearch) != std::string::npos;
 }
 
 }  // namespace zelk::mock

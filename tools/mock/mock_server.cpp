@@ -15,6 +15,8 @@
 #include <sstream>
 #include <thread>
 
+#include "ascii.hpp"
+#include "ascii.hpp"
 #include "connection_abort.hpp"
 #include "service.hpp"
 #include "wire_encode.hpp"
@@ -31,12 +33,6 @@ constexpr const char* jsonType = "application/json; charset=utf-8";
 bool isLibraryHeader(const std::string& name) {
   return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" ||
          name == "LOCAL_PORT";
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
 }
 
 struct Fixture {
@@ -80,11 +76,11 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
 }  // namespace
 
 std::string Request::Header(std::string_view name) const {
-  const auto found = Headers.find(lower(name));
+  const auto found = Headers.find(AsciiLower(name));
   return found == Headers.end() ? std::string() : found->second;
 }
 
-bool Request::HasHeader(std::string_view name) const { return Headers.contains(lower(name)); }
+bool Request::HasHeader(std::string_view name) const { return Headers.contains(AsciiLower(name)); }
 
 struct Server::State {
   explicit State(Options given)
@@ -155,7 +151,7 @@ void Server::State::wait(std::chrono::milliseconds delay) {
 void Server::State::handle(const httplib::Request& req, httplib::Response& res) {
   Request logged{.Method = req.method, .Target = req.target};
   for (const auto& [name, value] : req.headers) {
-    if (!isLibraryHeader(name)) logged.Headers.emplace(lower(name), value);
+    if (!isLibraryHeader(name)) logged.Headers.emplace(AsciiLower(name), value);
   }
   const std::string authorization = logged.Header("authorization");
   {

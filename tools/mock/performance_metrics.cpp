@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cost_metrics.hpp"
+#include "draw.hpp"
 #include "duration_stats.hpp"
 #include "run_costs.hpp"
 
@@ -66,15 +67,6 @@ int severityRank(const std::string& severity) {
   if (severity == "high") return 0;
   if (severity == "medium") return 1;
   return 2;
-}
-
-std::uint64_t fnv1a(std::string_view text) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  for (char c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 0x100000001b3ULL;
-  }
-  return hash;
 }
 
 std::vector<domain::Suggestion> suggestionsFor(const domain::PipelinePerformance& pipeline,
@@ -143,7 +135,7 @@ std::vector<domain::Suggestion> suggestionsFor(const domain::PipelinePerformance
 
 std::vector<domain::ConfigCheck> checksFor(const domain::PipelinePerformance& pipeline,
                                            const std::string& key) {
-  const std::uint64_t hash = fnv1a(key);
+  const std::uint64_t hash = HashText(key);
   const bool slow = pipeline.Rating == "slow" || pipeline.Rating == "critical";
   std::vector<domain::ConfigCheck> checks;
   checks.push_back({.Check = "timeout", .Label = "Job timeout set", .Status = "pass"});
