@@ -16,7 +16,6 @@
 #include <thread>
 
 #include "ascii.hpp"
-#include "ascii.hpp"
 #include "connection_abort.hpp"
 #include "service.hpp"
 #include "wire_encode.hpp"
