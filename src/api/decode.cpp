@@ -29,20 +29,18 @@ std::string parseErrorText(simdjson::error_code error) {
 // on every refresh.
 template <class Record>
 Result<Record> readBody(std::string_view body) {
-  // The parser refuses ill-formed UTF-8, but one broken byte in a job name should not hide
-  // a whole run list: repair a copy, and only when needed.
-  std::string repaired;
-  if (!simdjson::validate_utf8(body.data(), body.size())) {
-    repaired = ReplaceInvalidUTF8(body);
-    body = repaired;
-  }
-
   thread_local simdjson::dom::parser parser;
   simdjson::dom::element root;
-  if (const auto error = parser.parse(body.data(), body.size()).get(root);
-      error != simdjson::SUCCESS) {
-    return Fail(parseErrorText(error));
+  simdjson::error_code error = parser.parse(body.data(), body.size()).get(root);
+  // The parser refuses ill-formed UTF-8, but one broken byte in a job name should not hide
+  // a whole run list: parse a repaired copy instead. The parser checks UTF-8 anyway, so
+  // well-formed bodies pay nothing for this.
+  std::string repaired;
+  if (error == simdjson::UTF8_ERROR) {
+    repaired = ReplaceInvalidUTF8(body);
+    error = parser.parse(repaired.data(), repaired.size()).get(root);
   }
+  if (error != simdjson::SUCCESS) return Fail(parseErrorText(error));
   Record record;
   if (json::Status status = json::readValue(root, record); !status) {
     return Fail(status.error().Text());

@@ -63,7 +63,11 @@ bool equalIgnoringASCIICase(std::string_view a, std::string_view b) {
 Status readValue(simdjson::dom::element value, std::string& out) {
   std::string_view text;
   if (value.get(text) != simdjson::SUCCESS) return std::unexpected(typeMismatch("a string", value));
-  out = CleanControls(text);
+  if (ContainsControls(text)) {
+    out = CleanControls(text);
+  } else {
+    out.assign(text);
+  }
   return {};
 }
 

@@ -90,11 +90,12 @@ struct Match {
 template <class Record>
 std::optional<Match> findField(std::span<const Field<Record>> fields, std::string_view key,
                                std::size_t hint) {
+  std::size_t index = hint < fields.size() ? hint : 0;
   for (std::size_t step = 0; step < fields.size(); ++step) {
-    const std::size_t index = (hint + step) % fields.size();
     if (fields[index].name == key) return Match{index, true};
+    if (++index == fields.size()) index = 0;
   }
-  for (std::size_t index = 0; index < fields.size(); ++index) {
+  for (index = 0; index < fields.size(); ++index) {
     if (equalIgnoringASCIICase(fields[index].name, key)) return Match{index, false};
   }
   return std::nullopt;

@@ -1,6 +1,8 @@
 #include "api/sanitize.hpp"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace zelk::api {
 namespace {
@@ -24,13 +26,44 @@ std::size_t controlLength(std::string_view text, std::size_t i) {
   return 0;
 }
 
-std::size_t firstControl(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    // One cheap test per byte on the common path; the exact rules only for candidates.
-    if ((c < 0x20 || c == kDelete || c == kC1Lead) && controlLength(text, i) > 0) return i;
+// True when some byte of `word` is below 0x20, is DEL or is the C1 lead byte: the only
+// bytes that can start a control. Exact enough to skip clean words; candidates are checked
+// byte by byte.
+bool mayHoldControl(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  const auto hasZeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighBits; };
+  const std::uint64_t below0x20 = (word - kOnes * 0x20) & ~word & kHighBits;
+  return (below0x20 | hasZeroByte(word ^ (kOnes * kDelete)) |
+          hasZeroByte(word ^ (kOnes * kC1Lead))) != 0;
+}
+
+// The first control in the eight bytes at `start`, or npos.
+std::size_t controlInWord(std::string_view text, std::size_t start) {
+  std::uint64_t word;
+  std::memcpy(&word, text.data() + start, sizeof word);
+  if (!mayHoldControl(word)) return std::string_view::npos;
+  for (std::size_t i = start; i < start + sizeof word; ++i) {
+    if (controlLength(text, i) > 0) return i;
   }
   return std::string_view::npos;
+}
+
+// Position of the first control in `text`, or npos. Most service texts hold none, so the
+// scan tests eight bytes at a time, the last word overlapping the one before it.
+std::size_t firstControl(std::string_view text) {
+  if (text.size() < 8) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (controlLength(text, i) > 0) return i;
+    }
+    return std::string_view::npos;
+  }
+  for (std::size_t start = 0; start + 8 <= text.size(); start += 8) {
+    if (const std::size_t found = controlInWord(text, start); found != std::string_view::npos) {
+      return found;
+    }
+  }
+  return text.size() % 8 == 0 ? std::string_view::npos : controlInWord(text, text.size() - 8);
 }
 
 void appendCaret(std::string& out, std::string_view control) {
@@ -45,6 +78,10 @@ void appendCaret(std::string& out, std::string_view control) {
 }
 
 }  // namespace
+
+bool ContainsControls(std::string_view text) {
+  return firstControl(text) != std::string_view::npos;
+}
 
 std::string CleanControls(std::string_view text) {
   std::size_t i = firstControl(text);

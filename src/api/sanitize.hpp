@@ -14,4 +14,8 @@ namespace zelk::api {
 // Other bytes, invalid UTF-8 included, are kept as they are.
 std::string CleanControls(std::string_view text);
 
+// Whether CleanControls would change `text`; lets a caller that already owns a string
+// assign clean texts without building a temporary.
+bool ContainsControls(std::string_view text);
+
 }  // namespace zelk::api
