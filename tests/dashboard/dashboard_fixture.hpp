@@ -1,11 +1,9 @@
-// What the dashboard's tests share: runs built from a few chosen fields at a fixed clock, a
-// client talking real HTTP to the in-process mock service, and a way to see what a command
+// What the dashboard's unit tests share: a client talking real HTTP to the in-process mock
+// service, messages and keys fed at a fixed clock, and a way to see what a command
 // asks of the terminal loop (timers, quit) and what its worker part answers.
 #pragma once
 
-#include <fmt/chrono.h>
 #include <fmt/format.h>
-#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +22,7 @@
 #include "dashboard/messages.hpp"
 #include "dashboard/model.hpp"
 #include "domain/run.hpp"
+#include "run_builders.hpp"
 #include "style/color.hpp"
 #include "term/message.hpp"
 #include "tools/mock/mock_server.hpp"
@@ -31,36 +30,6 @@
 namespace zelk::dashboard::testing {
 
 using namespace std::chrono_literals;
-
-inline TimePoint fixedNow() { return domain::ParseTimestamp("2026-06-15T12:00:00Z"); }
-
-inline std::string stamp(TimePoint t) {
-  return fmt::format("{:%Y-%m-%dT%H:%M:%S}Z", std::chrono::floor<std::chrono::seconds>(t));
-}
-
-// A GitHub run of acme/web on main, 1m 30s long, last updated `ago` before fixedNow().
-inline domain::PipelineRun makeRun(std::string id, std::string status = "success",
-                                   std::chrono::seconds ago = 5min,
-                                   std::string repository = "acme/web") {
-  domain::PipelineRun run;
-  run.ID = std::move(id);
-  run.Provider = "github";
-  run.Repository = std::move(repository);
-  run.Pipeline = "build";
-  run.Branch = "main";
-  run.Status = std::move(status);
-  run.UpdatedAt = stamp(fixedNow() - ago);
-  run.URL = "https://ci.example/" + run.Repository + "/runs/" + run.ID;
-  run.DurationMs = 90'000;
-  return run;
-}
-
-// Runs "1" to "<count>", all successful.
-inline std::vector<domain::PipelineRun> numberedRuns(int count) {
-  std::vector<domain::PipelineRun> runs;
-  for (int i = 1; i <= count; ++i) runs.push_back(makeRun(std::to_string(i)));
-  return runs;
-}
 
 inline domain::RunList listOf(std::vector<domain::PipelineRun> runs) {
   return std::make_shared<const std::vector<domain::PipelineRun>>(std::move(runs));
@@ -72,25 +41,6 @@ inline fetchRunsMsg fetched(std::vector<domain::PipelineRun> runs) {
 
 inline fetchRunsMsg fetchFailed(std::string text) {
   return fetchRunsMsg{.runs = listOf({}), .err = Error(std::move(text))};
-}
-
-inline std::vector<std::string> keysOf(const std::vector<domain::PipelineRun>& runs) {
-  std::vector<std::string> keys;
-  for (const auto& run : runs) keys.push_back(run.Key());
-  return keys;
-}
-
-// The service's answer carrying `runs` (only the fields the dashboard shows).
-inline std::string runsBody(const std::vector<domain::PipelineRun>& runs) {
-  std::vector<std::string> items;
-  for (const auto& run : runs) {
-    items.push_back(fmt::format(
-        R"({{"id":"{}","provider":"{}","repository":"{}","pipeline":"{}","branch":"{}",)"
-        R"("status":"{}","updatedAt":"{}","url":"{}","durationMs":{}}})",
-        run.ID, run.Provider, run.Repository, run.Pipeline, run.Branch, run.Status, run.UpdatedAt,
-        run.URL, run.DurationMs));
-  }
-  return fmt::format(R"({{"data":[{}]}})", fmt::join(items, ","));
 }
 
 // The model's state in one line, so a test can tell whether anything changed.

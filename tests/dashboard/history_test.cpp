@@ -29,6 +29,8 @@ struct MergeCase {
   std::vector<std::string> expectedKeys;
 };
 
+void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
+
 class AppendHistoryTest : public ::testing::TestWithParam<MergeCase> {};
 
 TEST_P(AppendHistoryTest, MergesFetchedRunsBeforeTheRemainingHistory) {

@@ -36,6 +36,8 @@ std::string caseName(const KeyCase& c) {
   return fmt::format("view{}_at{}_{}", static_cast<int>(c.view), c.selected, key);
 }
 
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << caseName(c); }
+
 class KeyTableTest : public DashboardTest, public ::testing::WithParamInterface<KeyCase> {};
 
 // Three runs, idle (no fetch outstanding), on the given screen.
@@ -116,6 +118,8 @@ struct AnalysisCase {
   std::string path;
   std::string loadingText;
 };
+
+void PrintTo(const AnalysisCase& c, std::ostream* os) { *os << "key " << c.key; }
 
 class AnalysisFetchTest : public DashboardTest, public ::testing::WithParamInterface<AnalysisCase> {
  protected:

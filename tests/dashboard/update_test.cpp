@@ -149,6 +149,8 @@ struct FollowCase {
   std::int64_t expected;
 };
 
+void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.name; }
+
 class SelectionTest : public DashboardTest, public ::testing::WithParamInterface<FollowCase> {};
 
 std::vector<domain::PipelineRun> runsWithIds(const std::vector<std::string>& ids) {

@@ -134,6 +134,8 @@ struct RowsCase {
   std::string moreLine;
 };
 
+void PrintTo(const RowsCase& c, std::ostream* os) { *os << c.name; }
+
 class TableRowsTest : public DashboardTest, public ::testing::WithParamInterface<RowsCase> {};
 
 TEST_P(TableRowsTest, TableFitsTheHeightAndScrollsToTheSelection) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dashboard/dashboard_fixture.hpp"
+#include "dashboard/run_builders.hpp"
 #include "support/pty_terminal.hpp"
 #include "support/scoped_env.hpp"
 #include "tools/mock/mock_server.hpp"

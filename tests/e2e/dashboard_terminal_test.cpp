@@ -1,20 +1,14 @@
 // How `zelk dashboard` leaves the terminal: after "q", after SIGTERM, and when it refuses to
 // start (no key, a new window asked for, no terminal), in which case nothing is drawn.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
+#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dashboard_e2e.hpp"
-
-extern char** environ;
+#include "run_program.hpp"
 
 namespace zelk::dashboard::e2e {
 namespace {
@@ -80,46 +74,17 @@ INSTANTIATE_TEST_SUITE_P(
                                   "window management requires macOS"}),
     [](const auto& tested) { return tested.param.name; });
 
-std::string readAll(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST_F(DashboardTerminalTest, WithoutATerminalItFailsAndWritesNothing) {
-  const auto outPath = home_.Path() / "out";
-  const auto errPath = home_.Path() / "err";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0600);
-  std::vector<std::string> env = command({}).Env;
-  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);  // later entries lose
-  std::vector<char*> envp;
-  for (std::string& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::string program = ZELK_BINARY;
-  std::string sub = "dashboard";
-  char* argv[] = {program.data(), sub.data(), nullptr};
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      FAIL() << "zelk dashboard did not end without a terminal";
-    }
-    std::this_thread::sleep_for(10ms);
+  std::map<std::string, std::string> env;
+  for (const std::string& entry : command({}).Env) {
+    env[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
   }
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(readAll(outPath), "");
-  EXPECT_EQ(readAll(errPath), "running dashboard: standard input is not a terminal\n");
+  zelk::testing::ProgramResult result =
+      zelk::testing::RunProgram(ZELK_BINARY, {"dashboard"}, env, "", 10s);
+  EXPECT_FALSE(result.TimedOut);
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Out, "");
+  EXPECT_EQ(result.Err, "running dashboard: standard input is not a terminal\n");
   EXPECT_TRUE(server_.Requests().empty());
 }
 
