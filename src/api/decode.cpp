@@ -24,7 +24,7 @@ std::string parseErrorText(simdjson::error_code error) {
   }
 }
 
-// Parses `body` and reads its root into a Record in the same pass. The parser is reused by
+// Parses `body`, then reads its root into a Record in one walk. The parser is reused by
 // each thread so that its buffers, sized for the largest body so far, are not reallocated
 // on every refresh.
 template <class Record>

@@ -1,6 +1,6 @@
 // Reading parsed JSON into records member by member. Each record lists its members in a
 // small table (`Schema`); one walk over an object dispatches every member on its key, so a
-// body is read in a single linear pass. The rules of the wire apply everywhere: an exact
+// parsed body is read in one linear walk. The rules of the wire apply everywhere: an exact
 // key wins over one that differs only in ASCII letter case, absent or null leaves the zero
 // value, unknown members are ignored, and a value of the wrong type fails the whole read
 // with the path of the member that held it.
@@ -44,7 +44,8 @@ struct Field {
 template <class Record>
 struct Schema;
 
-// Readers of one value into a field of each wire type; null never reaches them.
+// Readers of one value into a field of each wire type. Null members and list items never
+// reach them (they keep their zero value); only a null document root does, and fails.
 Status readValue(simdjson::dom::element value, std::string& out);
 Status readValue(simdjson::dom::element value, std::optional<std::string>& out);
 Status readValue(simdjson::dom::element value, std::int64_t& out);
