@@ -183,12 +183,14 @@ Result<> Execute(const Command& root, const Args& args, IO& io) {
     }
     parentPath = joinPath(parentPath, chain[i]->Name());
   }
-  if (HelpRequested(*command.App)) {
+  // A help or version flag anywhere on the line wins over running anything: "zelk -h runs"
+  // shows the help of runs, "zelk -v runs" the version.
+  if (std::ranges::any_of(chain, [](const Command* c) { return HelpRequested(*c->App); })) {
     io.Out << RenderHelp(command, parentPath);
     return {};
   }
-  if (!command.Version.empty() && VersionRequested(*command.App)) {
-    io.Out << fmt::format("{} version {}\n", command.Name(), command.Version);
+  if (!root.Version.empty() && VersionRequested(*root.App)) {
+    io.Out << fmt::format("{} version {}\n", root.Name(), root.Version);
     return {};
   }
   const Args positional = PositionalArgs(*command.App);

@@ -82,10 +82,10 @@ TEST_F(TreeTest, HelpTextsAreExact) {
     Args args;
     const std::string& want;
   };
-  for (const Case& c :
-       {Case{{}, kRootHelp}, Case{{"help"}, kRootHelp}, Case{{"-h"}, kRootHelp},
-        Case{{"runs", "--help"}, kRunsHelp}, Case{{"help", "runs"}, kRunsHelp},
-        Case{{"runs", "extra", "-h"}, kRunsHelp}, Case{{"performance", "-h"}, kPerformanceHelp}}) {
+  for (const Case& c : {Case{{}, kRootHelp}, Case{{"help"}, kRootHelp}, Case{{"-h"}, kRootHelp},
+                        Case{{"runs", "--help"}, kRunsHelp}, Case{{"help", "runs"}, kRunsHelp},
+                        Case{{"runs", "extra", "-h"}, kRunsHelp}, Case{{"-h", "runs"}, kRunsHelp},
+                        Case{{"performance", "-h"}, kPerformanceHelp}}) {
     Outcome outcome = run(c.args);
     EXPECT_TRUE(outcome.Ok) << outcome.Error;
     EXPECT_EQ(outcome.Out, c.want) << ::testing::PrintToString(c.args);
@@ -139,7 +139,7 @@ TEST_F(TreeTest, GroupHelpListsItsSubcommandsAndPointsAtTheirHelp) {
 }
 
 TEST_F(TreeTest, VersionFlagPrintsOneLine) {
-  for (const Args& args : {Args{"--version"}, Args{"-v"}}) {
+  for (const Args& args : {Args{"--version"}, Args{"-v"}, Args{"-v", "runs"}}) {
     Outcome outcome = run(args);
     EXPECT_TRUE(outcome.Ok);
     EXPECT_EQ(outcome.Out, "zelk version v0.0.1\n");
