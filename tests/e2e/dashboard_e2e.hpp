@@ -65,12 +65,16 @@ class DashboardE2ETest : public ::testing::Test {
                       .Cols = cols};
   }
 
-  // Starts `zelk dashboard` and waits until the first list is on screen.
+  // Starts `zelk dashboard` and waits until the answer of the first fetch is on screen.
   std::unique_ptr<PtyTerminal> startDashboard(int rows = 24, int cols = 100) {
     std::string error;
     auto term = PtyTerminal::Start(command({"dashboard"}, rows, cols), &error);
     EXPECT_TRUE(term) << error;
-    if (term) EXPECT_TRUE(term->WaitForText("Total: ")) << term->Screen();
+    if (term) {
+      EXPECT_TRUE(term->WaitUntil([](PtyTerminal& t) {
+        return t.Shows("Total: ") && !t.Shows("(refreshing...)");
+      })) << term->Screen();
+    }
     return term;
   }
 

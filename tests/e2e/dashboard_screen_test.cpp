@@ -94,15 +94,17 @@ TEST_F(DashboardScreenTest, ResizeRedrawsForTheNewWindow) {
   server_.SetFixture("/v1/runs", 200, testing::runsBody(runs));
   auto term = startDashboard(24, 100);
   ASSERT_TRUE(term);
-  EXPECT_TRUE(term->Shows("... and 11 more runs")) << term->Screen();
+  EXPECT_TRUE(term->WaitForText("... and 11 more runs")) << term->Screen();
 
   term->Resize(34, 120);
   ASSERT_TRUE(term->WaitForText("... and 1 more runs")) << term->Screen();
-  const std::vector<std::string> rows = term->Rows();
-  auto statusBar = std::find_if(rows.begin(), rows.end(),
-                                [](const std::string& row) { return row.ends_with("q:quit"); });
-  ASSERT_NE(statusBar, rows.end()) << term->Screen();
-  EXPECT_EQ(columns(*statusBar), 120u) << "the key reminder sits at the right edge";
+  // The key reminder sits at the right edge of the wider window.
+  EXPECT_TRUE(term->WaitUntil([](PtyTerminal& t) {
+    for (const std::string& row : t.Rows()) {
+      if (row.ends_with("q:quit") && columns(row) == 120) return true;
+    }
+    return false;
+  })) << term->Screen();
 }
 
 }  // namespace
