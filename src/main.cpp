@@ -2,7 +2,9 @@
 // error line and decides the exit status.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "api/client.hpp"
@@ -28,10 +30,16 @@ int main(int argc, char** argv) {
 
   const zelk::commands::Args args(argv + 1, argv + argc);
   auto result = zelk::commands::Execute(zelk::commands::NewRootCmd(ZELK_VERSION), args, io);
+  errno = 0;
   std::cout.flush();
   if (!result) {
     std::cerr << result.error().Text() << "\n";
     return 1;
   }
-  return std::cout.good() ? 0 : 1;
+  // A report that never reached its destination (a full disk, a closed pipe) is a failure.
+  if (!std::cout.good()) {
+    std::cerr << "writing output: " << (errno != 0 ? std::strerror(errno) : "failed") << "\n";
+    return 1;
+  }
+  return 0;
 }

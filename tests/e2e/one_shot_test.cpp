@@ -366,6 +366,14 @@ TEST_F(OneShotTest, VersionHelpAndMissingCredentials) {
   EXPECT_EQ(server_.Requests().back().Header("Authorization"), "Bearer zk_from_env");
 }
 
+TEST_F(OneShotTest, OutputThatCannotBeWrittenIsAnError) {
+  ProgramResult result = RunProgram(
+      "/bin/sh", {"-c", std::string(ZELK_BINARY) + " runs >/dev/full"},
+      {{"HOME", home_.Path().string()}, {"XDG_CONFIG_HOME", (home_.Path() / "xdg").string()}});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Err, "writing output: No space left on device\n");
+}
+
 TEST_F(OneShotTest, LoginRefusesBadInputWithoutContactingAnyService) {
   struct Case {
     std::string input;
