@@ -70,7 +70,7 @@ for runs in 10000 100000; do
   "$zelk" runs >/dev/null # warm-up, and a failure stops the script here
   if command -v hyperfine >/dev/null; then
     hyperfine --warmup 1 --runs "$iterations" --export-json "$workdir/h.json" --style none \
-      "$zelk runs" "${curl_cmd[*]}" >/dev/null
+      "$(printf '%q ' "$zelk" runs)" "$(printf '%q ' "${curl_cmd[@]}")" >/dev/null
     read -r zelk_ms curl_ms < <(python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"]; print(*(round(x["mean"]*1000) for x in r))' "$workdir/h.json")
   else
     zelk_ms=$(mean_ms "$zelk" runs)
