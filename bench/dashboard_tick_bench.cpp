@@ -78,6 +78,17 @@ void tick(benchmark::State& state, dashboard::viewMode screen) {
 void BM_TableTick(benchmark::State& state) { tick(state, dashboard::viewTable); }
 void BM_TrendsTick(benchmark::State& state) { tick(state, dashboard::viewTrends); }
 
+// A refresh answer arriving: lists moved, history merged, failures compared, summary and
+// selection recomputed. Paid once per fetch, not per frame.
+void BM_FetchAnswer(benchmark::State& state) {
+  const dashboard::Model model =
+      dashboardWith(static_cast<std::size_t>(state.range(0)), dashboard::viewTable);
+  const zelk::term::Msg answer(
+      dashboard::fetchRunsMsg{.runs = std::make_shared<const std::vector<PipelineRun>>(
+                                  weekOfRuns(static_cast<std::size_t>(state.range(0))))});
+  for (auto _ : state) benchmark::DoNotOptimize(model.Update(answer, kNow));
+}
+
 void BM_ReferenceSummaryPass(benchmark::State& state) {
   const auto runs = weekOfRuns(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(zelk::views::RenderSummary(runs));
@@ -95,6 +106,7 @@ void BM_ReferenceTimePass(benchmark::State& state) {
 BENCHMARK(BM_TableTick)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReferenceSummaryPass)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrendsTick)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FetchAnswer)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceTimePass)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
