@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "api/client.hpp"
+#include "commands/new_client.hpp"
 #include "config/config.hpp"
 #include "dashboard/model.hpp"
 #include "term/program.hpp"
@@ -37,17 +38,17 @@ struct DashboardFlags {
 };
 
 // Runs the dashboard until the user quits; the loop owns the terminal meanwhile.
-Result<> runDashboard(const IO& io, const config::Config& cfg, std::string apiKey) {
+Result<> runDashboard(const IO& io, api::Client client, Duration refreshInterval) {
   // Nothing is drawn unless both ends are the user's terminal (checked here too, so that a
   // test driving the command through string streams never takes over a real terminal).
-  if (!io.StdinIsTerminal)
+  if (!io.StdinIsTerminal) {
     return Fail("running dashboard", Error("standard input is not a terminal"));
+  }
   if (!io.StdoutIsTerminal) {
     return Fail("running dashboard", Error("standard output is not a terminal"));
   }
-  auto client =
-      std::make_shared<const api::Client>(api::Client::New(cfg.APIURL, std::move(apiKey)));
-  dashboard::Model model = dashboard::New(std::move(client), cfg.RefreshInterval);
+  dashboard::Model model =
+      dashboard::New(std::make_shared<const api::Client>(std::move(client)), refreshInterval);
   term::App app{
       .Init = [&model] { return model.Init(); },
       .Update =
@@ -75,11 +76,13 @@ Command NewDashboardCmd() {
   cmd.App->add_flag("--pin", flags->pin, "Keep window on top (macOS only)");
   cmd.Run = [flags](IO& io, const Args&) -> Result<> {
     if (flags->newWindow) return window::SpawnDashboard(flags->position, flags->pin);
+    Result<api::Client> client = newClient();
+    if (!client) return Fail(client.error());
+    // newClient has read the configuration already; this second read only fetches the
+    // refresh interval, and fails only if the file changed in between.
     Result<config::Config> cfg = config::Load();
     if (!cfg) return Fail(cfg.error());
-    std::string apiKey = cfg->ResolveAPIKey();
-    if (apiKey.empty()) return Fail("no API key configured. Run 'zelk login' or set ZELK_API_KEY");
-    return runDashboard(io, *cfg, std::move(apiKey));
+    return runDashboard(io, std::move(*client), cfg->RefreshInterval);
   };
   return cmd;
 }

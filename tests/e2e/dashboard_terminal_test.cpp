@@ -37,6 +37,47 @@ TEST_F(DashboardTerminalTest, SigtermRestoresTheTerminal) {
   expectRestored(*term);
 }
 
+TEST_F(DashboardTerminalTest, PositionAndPinWithoutNewWindowStartTheDashboardAsUsual) {
+  std::string error;
+  auto term = PtyTerminal::Start(command({"dashboard", "--position", "center", "--pin"}), &error);
+  ASSERT_TRUE(term) << error;
+  EXPECT_TRUE(term->WaitForText("Total: 3")) << term->Screen();
+  term->Send("\x03");  // ctrl+c quits like "q"
+  std::optional<ExitStatus> status = term->WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->Code, 0);
+  expectRestored(*term);
+}
+
+TEST_F(DashboardTerminalTest, HelpListsTheKeys) {
+  zelk::testing::ProgramResult result =
+      zelk::testing::RunProgram(ZELK_BINARY, {"dashboard", "--help"}, {}, "", 10s);
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_TRUE(
+      result.Out.starts_with("Real-time pipeline monitoring dashboard.\n"
+                             "\n"
+                             "Keys:\n"
+                             "  j/k or ↑/↓   navigate runs\n"
+                             "  enter          view run detail\n"
+                             "  o              open in browser\n"
+                             "  r              refresh now\n"
+                             "  t              trends\n"
+                             "  n              notifications\n"
+                             "  1              DORA metrics\n"
+                             "  2              costs\n"
+                             "  3              performance\n"
+                             "  esc            back\n"
+                             "  q              quit\n"
+                             "\nUsage:\n"))
+      << result.Out;
+  for (const char* flag :
+       {"--new-window      Open dashboard in a new terminal window",
+        "--pin             Keep window on top (macOS only)",
+        "Window position: top-right, top-left, bottom-right, bottom-left, center"}) {
+    EXPECT_NE(result.Out.find(flag), std::string::npos) << flag;
+  }
+}
+
 struct RefusalCase {
   std::string name;
   std::vector<std::string> args;
