@@ -85,6 +85,8 @@ struct RefusalCase {
   std::string message;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
 class DashboardRefusalTest : public DashboardE2ETest,
                              public ::testing::WithParamInterface<RefusalCase> {};
 
