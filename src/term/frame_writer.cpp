@@ -30,7 +30,14 @@ std::string FrameWriter::Frame(std::string_view view, std::int64_t height) {
     if (more) rest.remove_prefix(end + 1);
     ++lines;
   }
-  if (!drawn_ || lines < lastLines_) bytes += kClearBelow;
+  // Clear below from the start of the next row: the cursor may stand on the last column of a
+  // full-width line, and clearing from there would erase that line's last character. A frame
+  // that fills every row has nothing below it (and moving down would scroll).
+  const bool rowsBelow = height <= 0 || static_cast<std::int64_t>(lines) < height;
+  if ((!drawn_ || lines < lastLines_) && rowsBelow) {
+    bytes += "\r\n";
+    bytes += kClearBelow;
+  }
 
   lastView_ = view;
   lastLines_ = lines;

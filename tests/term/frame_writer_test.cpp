@@ -43,6 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LongerFrame", 3, 10, "", {"a", "a\nb\nc"}, {"a", "b", "c"}},
         // A line as wide as the screen keeps its last character.
         Case{"FullWidthLines", 2, 5, "", {"abcde\nfghij", "vwxyz\nABCDE"}, {"vwxyz", "ABCDE"}},
+        // Clearing below a shorter frame whose last line is full-width keeps that line whole.
+        Case{"FullWidthLineAboveClearedRows", 3, 5, "", {"a\nb\nc", "vwxyz"}, {"vwxyz", "", ""}},
+        Case{"FirstFrameEndingFullWidth", 3, 5, "junk\r\njunk\r\njunk", {"vwxyz"},
+             {"vwxyz", "", ""}},
         // Lines past the last row would scroll the screen and push the top out of sight.
         Case{"TallerThanScreenShowsTheTop", 3, 10, "", {"1\n2\n3\n4\n5"}, {"1", "2", "3"}},
         Case{"WideCharacters", 2, 10, "", {"日本語\nx", "é\n日"}, {"é", "日"}},
