@@ -17,6 +17,19 @@
 #error "ZELK_VERSION must be defined by the build"
 #endif
 
+namespace {
+
+// Ends the process without running exit handlers: after the dashboard quits, a worker thread
+// may still be inside a request, and handlers that tear down the TLS library's state under
+// it could crash a program that has already done its work. Both streams are flushed first.
+[[noreturn]] void finish(int status) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::_Exit(status);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   zelk::commands::IO io{
       .In = std::cin,
@@ -34,12 +47,12 @@ int main(int argc, char** argv) {
   std::cout.flush();
   if (!result) {
     std::cerr << result.error().Text() << "\n";
-    return 1;
+    finish(1);
   }
   // A report that never reached its destination (a full disk, a closed pipe) is a failure.
   if (!std::cout.good()) {
     std::cerr << "writing output: " << (errno != 0 ? std::strerror(errno) : "failed") << "\n";
-    return 1;
+    finish(1);
   }
-  return 0;
+  finish(0);
 }

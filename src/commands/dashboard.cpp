@@ -76,12 +76,10 @@ Command NewDashboardCmd() {
   cmd.App->add_flag("--pin", flags->pin, "Keep window on top (macOS only)");
   cmd.Run = [flags](IO& io, const Args&) -> Result<> {
     if (flags->newWindow) return window::SpawnDashboard(flags->position, flags->pin);
-    Result<api::Client> client = newClient();
-    if (!client) return Fail(client.error());
-    // newClient has read the configuration already; this second read only fetches the
-    // refresh interval, and fails only if the file changed in between.
     Result<config::Config> cfg = config::Load();
     if (!cfg) return Fail(cfg.error());
+    Result<api::Client> client = clientFrom(*cfg);
+    if (!client) return Fail(client.error());
     return runDashboard(io, std::move(*client), cfg->RefreshInterval);
   };
   return cmd;

@@ -1,15 +1,17 @@
 #include "commands/new_client.hpp"
 
-#include "config/config.hpp"
-
 namespace zelk::commands {
 
 Result<api::Client> newClient() {
   auto config = config::Load();
   if (!config) return Fail(config.error());
-  std::string key = config->ResolveAPIKey();
+  return clientFrom(*config);
+}
+
+Result<api::Client> clientFrom(const config::Config& config) {
+  std::string key = config.ResolveAPIKey();
   if (key.empty()) return Fail("no API key configured. Run 'zelk login' or set ZELK_API_KEY");
-  return api::Client::New(config->APIURL, std::move(key));
+  return api::Client::New(config.APIURL, std::move(key));
 }
 
 }  // namespace zelk::commands
