@@ -78,15 +78,21 @@ void tick(benchmark::State& state, dashboard::viewMode screen) {
 void BM_TableTick(benchmark::State& state) { tick(state, dashboard::viewTable); }
 void BM_TrendsTick(benchmark::State& state) { tick(state, dashboard::viewTrends); }
 
-// A refresh answer arriving: lists moved, history merged, failures compared, summary and
-// selection recomputed. Paid once per fetch, not per frame.
+// A refresh answer arriving as the loop applies it: a fresh list of `count` runs (made by
+// the fetch's worker thread, so outside the timing), the lists moved, the history merged,
+// failures compared, summary and selection recomputed, and the previous model dropped, which
+// frees whatever the new one no longer holds (the list of two fetches ago).
 void BM_FetchAnswer(benchmark::State& state) {
-  const dashboard::Model model =
-      dashboardWith(static_cast<std::size_t>(state.range(0)), dashboard::viewTable);
-  const zelk::term::Msg answer(
-      dashboard::fetchRunsMsg{.runs = std::make_shared<const std::vector<PipelineRun>>(
-                                  weekOfRuns(static_cast<std::size_t>(state.range(0))))});
-  for (auto _ : state) benchmark::DoNotOptimize(model.Update(answer, kNow));
+  const auto count = static_cast<std::size_t>(state.range(0));
+  const std::vector<PipelineRun> week = weekOfRuns(count);
+  dashboard::Model model = dashboardWith(count, dashboard::viewTable);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const zelk::term::Msg answer(
+        dashboard::fetchRunsMsg{.runs = std::make_shared<const std::vector<PipelineRun>>(week)});
+    state.ResumeTiming();
+    model = model.Update(answer, kNow).first;
+  }
 }
 
 void BM_ReferenceSummaryPass(benchmark::State& state) {

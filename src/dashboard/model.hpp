@@ -15,6 +15,7 @@
 #include "api/client.hpp"
 #include "core/clock.hpp"
 #include "core/error.hpp"
+#include "dashboard/history.hpp"
 #include "domain/costs.hpp"
 #include "domain/dora.hpp"
 #include "domain/performance.hpp"
@@ -49,7 +50,7 @@ struct Model {
   // Lists are replaced whole and never null, so copies of the model share them.
   domain::RunList runs;
   domain::RunList previousRuns;
-  domain::RunList runHistory;
+  std::shared_ptr<const RunHistory> runHistory;
   views::Filter filter;
   std::shared_ptr<const domain::DORAMetrics> doraMetrics;
   std::shared_ptr<const domain::CostMetrics> costMetrics;

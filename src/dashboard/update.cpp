@@ -6,6 +6,7 @@
 #include "dashboard/history.hpp"
 #include "dashboard/messages.hpp"
 #include "dashboard/model.hpp"
+#include "domain/run_key.hpp"
 #include "views/runs_table.hpp"
 
 namespace zelk::dashboard {
@@ -22,9 +23,10 @@ std::int64_t size(const domain::RunList& list) { return static_cast<std::int64_t
 std::int64_t followSelection(const domain::RunList& before, std::int64_t selectedIdx,
                              const domain::RunList& after) {
   if (selectedIdx >= 0 && selectedIdx < size(before)) {
-    const std::string key = (*before)[static_cast<std::size_t>(selectedIdx)].Key();
-    auto found = std::find_if(after->begin(), after->end(),
-                              [&](const domain::PipelineRun& run) { return run.Key() == key; });
+    const domain::PipelineRun& selected = (*before)[static_cast<std::size_t>(selectedIdx)];
+    auto found = std::find_if(after->begin(), after->end(), [&](const domain::PipelineRun& run) {
+      return domain::SameKey(run, selected);
+    });
     if (found != after->end()) return found - after->begin();
   }
   return std::clamp<std::int64_t>(selectedIdx, 0, std::max<std::int64_t>(size(after) - 1, 0));
@@ -41,8 +43,8 @@ Model withFetchedRuns(const Model& model, const fetchRunsMsg& msg, TimePoint now
   next.err.reset();
   next.previousRuns = model.runs;
   next.runs = msg.runs ? msg.runs : emptyList();
-  next.runHistory = std::make_shared<const std::vector<domain::PipelineRun>>(
-      appendHistory(*model.runHistory, *next.runs, now));
+  next.runHistory =
+      std::make_shared<const RunHistory>(appendHistory(*model.runHistory, next.runs, now));
   const domain::RunList shown = next.filteredRuns();
   next.summary = views::RenderSummary(*shown);
   next.selectedIdx = followSelection(model.filteredRuns(), model.selectedIdx, shown);
@@ -79,7 +81,8 @@ Model New(std::shared_ptr<const api::Client> client, Duration refreshInterval) {
   Model model;
   model.client = std::move(client);
   model.refreshInterval = refreshInterval;
-  model.runs = model.previousRuns = model.runHistory = emptyList();
+  model.runs = model.previousRuns = emptyList();
+  model.runHistory = std::make_shared<const RunHistory>();
   model.summary = views::RenderSummary(*model.runs);
   model.countdown = model.refreshSeconds();
   model.loading = true;

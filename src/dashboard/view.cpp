@@ -57,9 +57,10 @@ std::vector<std::string> screenBlocks(const Model& model, TimePoint now) {
       return blocks;
     }
     case viewTrends:
-      return {views::RenderTrends(views::CalculateTrends(*model.runHistory, now))};
+      return {views::RenderTrends(views::CalculateTrends(model.runHistory->Runs(), now))};
     case viewNotifications:
-      return {views::RenderNotifications(views::FailureSummary24h(*model.runHistory, now), now)};
+      return {
+          views::RenderNotifications(views::FailureSummary24h(model.runHistory->Runs(), now), now)};
     case viewDORA:
       return reportBlocks(model.doraMetrics, views::RenderDORA, "  Loading DORA metrics...");
     case viewCosts:

@@ -4,8 +4,8 @@
 
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
+#include "domain/run_key.hpp"
 #include "style/palette.hpp"
 #include "views/format.hpp"
 
@@ -44,13 +44,13 @@ std::vector<RepositoryGroup> groupByRepository(const std::vector<FailureSummary>
 
 std::vector<FailureSummary> DetectNewFailures(const std::vector<domain::PipelineRun>& current,
                                               const std::vector<domain::PipelineRun>& previous) {
-  std::unordered_set<std::string> failedBefore;
+  domain::RunKeySet failedBefore(previous.size());
   for (const domain::PipelineRun& run : previous) {
-    if (domain::IsFailure(run.Status)) failedBefore.insert(run.Key());
+    if (domain::IsFailure(run.Status)) failedBefore.insert(run);
   }
   std::vector<FailureSummary> fresh;
   for (const domain::PipelineRun& run : current) {
-    if (domain::IsFailure(run.Status) && !failedBefore.contains(run.Key())) {
+    if (domain::IsFailure(run.Status) && !failedBefore.contains(run)) {
       fresh.push_back(summarize(run, run.UpdatedAtTime()));
     }
   }
@@ -77,12 +77,21 @@ std::vector<FailureSummary> FailureSummary24h(const std::vector<domain::Pipeline
 
 std::vector<FailureSummary> FailureSummary24h(const std::vector<domain::PipelineRun>& runs,
                                               TimePoint now) {
+  std::vector<const domain::PipelineRun*> refs;
+  refs.reserve(runs.size());
+  for (const domain::PipelineRun& run : runs) refs.push_back(&run);
+  return FailureSummary24h(refs, now);
+}
+
+std::vector<FailureSummary> FailureSummary24h(std::span<const domain::PipelineRun* const> runs,
+                                              TimePoint now) {
   TimePoint cutoff = now - 24h;
   std::vector<FailureSummary> recent;
-  for (const domain::PipelineRun& run : runs) {
-    if (!domain::IsFailure(run.Status)) continue;
-    TimePoint updated = run.UpdatedAtTime();
-    if (!IsZero(updated) && updated > cutoff) recent.push_back(summarize(run, updated));
+  for (const domain::PipelineRun* run : runs) {
+    // Only failures need their time read, so the status is tested first.
+    if (!domain::IsFailure(run->Status)) continue;
+    TimePoint updated = run->UpdatedAtTime();
+    if (!IsZero(updated) && updated > cutoff) recent.push_back(summarize(*run, updated));
   }
   return recent;
 }

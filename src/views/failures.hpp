@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ void NotifyFailures(const std::vector<FailureSummary>& failures);
 // Failed runs updated strictly within the 24 hours before now, in list order.
 std::vector<FailureSummary> FailureSummary24h(const std::vector<domain::PipelineRun>& runs);
 std::vector<FailureSummary> FailureSummary24h(const std::vector<domain::PipelineRun>& runs,
+                                              TimePoint now);
+// The same over runs held elsewhere, such as the dashboard's history.
+std::vector<FailureSummary> FailureSummary24h(std::span<const domain::PipelineRun* const> runs,
                                               TimePoint now);
 
 // The failure screen, grouped by repository in order of first appearance; ends with the

@@ -16,53 +16,74 @@ namespace zelk::views {
 namespace {
 
 using namespace std::chrono_literals;
-using RunRefs = std::vector<const domain::PipelineRun*>;
+using RunRefs = std::span<const domain::PipelineRun* const>;
 
-// The runs updated strictly after `since`, in their order.
-RunRefs filterRunsSince(const RunRefs& runs, TimePoint since) {
-  RunRefs kept;
+// A run with its update time, read from the text once per calculation.
+struct TimedRun {
+  const domain::PipelineRun* run;
+  TimePoint updated;
+};
+using TimedRuns = std::vector<TimedRun>;
+
+// The runs updated strictly after `since`, in their order, each with its update time. This
+// is the one place that reads the times; the nested windows are then cut from the widest
+// one by comparing those times, never by reading a run's text again.
+TimedRuns filterRunsSince(RunRefs runs, TimePoint since) {
+  TimedRuns kept;
+  kept.reserve(runs.size());
   for (const domain::PipelineRun* run : runs) {
-    if (run->UpdatedAtTime() > since) kept.push_back(run);
+    const TimePoint updated = run->UpdatedAtTime();
+    if (updated > since) kept.push_back(TimedRun{run, updated});
+  }
+  return kept;
+}
+
+TimedRuns filterRunsSince(const TimedRuns& runs, TimePoint since) {
+  TimedRuns kept;
+  for (const TimedRun& timed : runs) {
+    if (timed.updated > since) kept.push_back(timed);
   }
   return kept;
 }
 
 // Percent of finished runs that succeeded; runs still in progress count for nothing.
-double successRate(const RunRefs& runs) {
+double successRate(const TimedRuns& runs) {
   std::int64_t finished = 0;
   std::int64_t succeeded = 0;
-  for (const domain::PipelineRun* run : runs) {
-    if (!domain::IsTerminal(run->Status)) continue;
+  for (const TimedRun& timed : runs) {
+    if (!domain::IsTerminal(timed.run->Status)) continue;
     ++finished;
-    if (run->Status == "success") ++succeeded;
+    if (timed.run->Status == "success") ++succeeded;
   }
   if (finished == 0) return 0;
   return static_cast<double>(succeeded) / static_cast<double>(finished) * 100;
 }
 
 // Mean duration of successful runs that have one; runs of zero length are left out.
-Duration averageDuration(const RunRefs& runs) {
+Duration averageDuration(const TimedRuns& runs) {
   Duration total{0};
   std::int64_t counted = 0;
-  for (const domain::PipelineRun* run : runs) {
-    if (run->Status != "success" || run->Duration() <= Duration::zero()) continue;
-    total += run->Duration();
+  for (const TimedRun& timed : runs) {
+    const domain::PipelineRun& run = *timed.run;
+    if (run.Status != "success" || run.Duration() <= Duration::zero()) continue;
+    total += run.Duration();
     ++counted;
   }
   return counted == 0 ? Duration{0} : total / counted;
 }
 
-std::vector<RepoStats> repoSuccessRates(const RunRefs& runs) {
+std::vector<RepoStats> repoSuccessRates(const TimedRuns& runs) {
   std::vector<RepoStats> repos;
   std::unordered_map<std::string_view, std::size_t> entryOf;
-  for (const domain::PipelineRun* run : runs) {
-    if (!domain::IsTerminal(run->Status)) continue;
-    auto [it, added] = entryOf.try_emplace(run->Repository, repos.size());
-    if (added) repos.push_back(RepoStats{.Repository = run->Repository});
+  for (const TimedRun& timed : runs) {
+    const domain::PipelineRun& run = *timed.run;
+    if (!domain::IsTerminal(run.Status)) continue;
+    auto [it, added] = entryOf.try_emplace(run.Repository, repos.size());
+    if (added) repos.push_back(RepoStats{.Repository = run.Repository});
     RepoStats& stats = repos[it->second];
     ++stats.Total;
-    if (run->Status == "success") ++stats.Successful;
-    if (run->Status == "failure") ++stats.Failed;
+    if (run.Status == "success") ++stats.Successful;
+    if (run.Status == "failure") ++stats.Failed;
   }
   for (RepoStats& stats : repos) {
     stats.SuccessRate =
@@ -88,13 +109,17 @@ TrendSummary CalculateTrends(const std::vector<domain::PipelineRun>& runs) {
 }
 
 TrendSummary CalculateTrends(const std::vector<domain::PipelineRun>& runs, TimePoint now) {
-  RunRefs all;
-  all.reserve(runs.size());
-  for (const domain::PipelineRun& run : runs) all.push_back(&run);
+  std::vector<const domain::PipelineRun*> refs;
+  refs.reserve(runs.size());
+  for (const domain::PipelineRun& run : runs) refs.push_back(&run);
+  return CalculateTrends(refs, now);
+}
+
+TrendSummary CalculateTrends(RunRefs runs, TimePoint now) {
   // The windows nest, so each is cut from the next larger one.
-  RunRefs week = filterRunsSince(all, now - 168h);
-  RunRefs day = filterRunsSince(week, now - 24h);
-  RunRefs hour = filterRunsSince(day, now - 1h);
+  TimedRuns week = filterRunsSince(runs, now - 168h);
+  TimedRuns day = filterRunsSince(week, now - 24h);
+  TimedRuns hour = filterRunsSince(day, now - 1h);
   return TrendSummary{.Repos = repoSuccessRates(week),
                       .Rate1h = successRate(hour),
                       .Rate24h = successRate(day),

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,8 @@ struct TrendSummary {
 // Windows are strictly after now minus 1 hour, 24 hours and 7 days.
 TrendSummary CalculateTrends(const std::vector<domain::PipelineRun>& runs);
 TrendSummary CalculateTrends(const std::vector<domain::PipelineRun>& runs, TimePoint now);
+// The same over runs held elsewhere, such as the dashboard's history.
+TrendSummary CalculateTrends(std::span<const domain::PipelineRun* const> runs, TimePoint now);
 
 // The trends screen; ends with the "[esc] back" help line, no line break.
 std::string RenderTrends(const TrendSummary& summary);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "api/client.hpp"
+#include "dashboard/history.hpp"
 #include "dashboard/messages.hpp"
 #include "dashboard/model.hpp"
 #include "domain/run.hpp"
@@ -33,6 +34,12 @@ using namespace std::chrono_literals;
 
 inline domain::RunList listOf(std::vector<domain::PipelineRun> runs) {
   return std::make_shared<const std::vector<domain::PipelineRun>>(std::move(runs));
+}
+
+inline std::vector<std::string> keysOf(const RunHistory& history) {
+  std::vector<std::string> keys;
+  for (const domain::PipelineRun* run : history.Runs()) keys.push_back(run->Key());
+  return keys;
 }
 
 inline fetchRunsMsg fetched(std::vector<domain::PipelineRun> runs) {

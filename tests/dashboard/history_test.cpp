@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,11 +33,18 @@ struct MergeCase {
 
 void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
 
+// Every fetched run is taken whatever its age, so one merge into an empty history holds
+// exactly these runs.
+RunHistory historyOf(std::vector<domain::PipelineRun> runs) {
+  return appendHistory(RunHistory{}, listOf(std::move(runs)), fixedNow());
+}
+
 class AppendHistoryTest : public ::testing::TestWithParam<MergeCase> {};
 
 TEST_P(AppendHistoryTest, MergesFetchedRunsBeforeTheRemainingHistory) {
   const MergeCase& c = GetParam();
-  EXPECT_EQ(keysOf(appendHistory(c.history, c.fetched, fixedNow())), c.expectedKeys);
+  EXPECT_EQ(keysOf(appendHistory(historyOf(c.history), listOf(c.fetched), fixedNow())),
+            c.expectedKeys);
 }
 
 const std::string k1 = "github:acme/web:1";
@@ -74,13 +83,78 @@ INSTANTIATE_TEST_SUITE_P(
                   {k1, "github:acme/api:1"}}),
     [](const auto& tested) { return tested.param.name; });
 
-TEST(AppendHistory, KeepsTheNewlyFetchedCopyOfARun) {
-  std::vector<domain::PipelineRun> history{makeRun("1", "running")};
-  std::vector<domain::PipelineRun> merged =
-      appendHistory(history, {withStatus(makeRun("1"), "failure")}, fixedNow());
-  ASSERT_EQ(merged.size(), 1u);
-  EXPECT_EQ(merged[0].Status, "failure");
-  EXPECT_EQ(history[0].Status, "running");
+TEST(AppendHistory, KeepsTheNewlyFetchedCopyOfARunAndLeavesTheOldHistoryAsItWas) {
+  const RunHistory history = historyOf({makeRun("1", "running"), makeRun("2", "running")});
+  const RunHistory merged =
+      appendHistory(history, listOf({withStatus(makeRun("1"), "failure")}), fixedNow());
+  ASSERT_EQ(merged.size(), 2u);
+  EXPECT_EQ(merged.Runs()[0]->Status, "failure");
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history.Runs()[0]->Status, "running");
+}
+
+TEST(AppendHistory, PointsIntoTheFetchedListInsteadOfCopyingIt) {
+  const domain::RunList first = listOf({makeRun("1"), makeRun("2")});
+  const domain::RunList second = listOf({makeRun("2"), makeRun("3")});
+  const RunHistory merged =
+      appendHistory(appendHistory(RunHistory{}, first, fixedNow()), second, fixedNow());
+  ASSERT_EQ(keysOf(merged), (std::vector<std::string>{k2, k3, k1}));
+  EXPECT_EQ(merged.Runs()[0], &(*second)[0]);
+  EXPECT_EQ(merged.Runs()[1], &(*second)[1]);
+  EXPECT_EQ(merged.Runs()[2], &(*first)[0]) << "half of the first list is still shown";
+}
+
+// The straightforward merge, copying every run, that the shared history must match.
+std::vector<domain::PipelineRun> copyingMerge(const std::vector<domain::PipelineRun>& history,
+                                              const std::vector<domain::PipelineRun>& fetched,
+                                              TimePoint now) {
+  std::vector<domain::PipelineRun> merged = fetched;
+  std::vector<std::string> keys = keysOf(fetched);
+  for (const domain::PipelineRun& run : history) {
+    if (run.UpdatedAtTime() < now - kWeek) continue;
+    if (std::find(keys.begin(), keys.end(), run.Key()) != keys.end()) continue;
+    keys.push_back(run.Key());
+    merged.push_back(run);
+  }
+  return merged;
+}
+
+// A service that returns only its latest runs: each fetch drops a few older runs, which stay
+// in the history, and changes some statuses, while the clock moves past the week's edge.
+// After every merge the history must equal the copying merge run by run, and the fetched
+// lists it still keeps alive must hold no more than twice the runs it shows.
+TEST(AppendHistory, SharedHistoryMatchesACopyingMergeAndReleasesEmptiedLists) {
+  constexpr int kFetches = 60;
+  constexpr int kShown = 12;
+  std::vector<domain::PipelineRun> expected;
+  RunHistory history;
+  std::vector<std::weak_ptr<const std::vector<domain::PipelineRun>>> fetchedLists;
+  for (int fetch = 0; fetch < kFetches; ++fetch) {
+    const TimePoint now = fixedNow() + std::chrono::hours(4 * fetch);
+    std::vector<domain::PipelineRun> runs;
+    for (int id = 3 * fetch; id < 3 * fetch + kShown; ++id) {
+      domain::PipelineRun run =
+          makeRun(std::to_string(id), (id + fetch) % 4 == 0 ? "failure" : "success");
+      run.UpdatedAt = stamp(fixedNow() + std::chrono::hours(id));
+      runs.push_back(run);
+    }
+    if (fetch % 5 == 0) runs.push_back(runs.front());  // a repeated key now and then
+    const domain::RunList fetched = listOf(runs);
+    fetchedLists.push_back(fetched);
+
+    expected = copyingMerge(expected, runs, now);
+    history = appendHistory(history, fetched, now);
+
+    ASSERT_EQ(history.size(), expected.size()) << "fetch " << fetch;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(*history.Runs()[i], expected[i]) << "fetch " << fetch << ", run " << i;
+    }
+    std::size_t keptAlive = 0;
+    for (const auto& list : fetchedLists) {
+      if (auto alive = list.lock()) keptAlive += alive->size();
+    }
+    EXPECT_LE(keptAlive, 2 * history.size()) << "fetch " << fetch;
+  }
 }
 
 }  // namespace

@@ -225,16 +225,17 @@ TEST_F(ViewTest, TrendsAndFailuresScreensReadTheWholeHistory) {
   Model model = feed(readyModel(100, 30),
                      {fetched({makeRun("1", "failure", 30min), makeRun("2", "success", 2h)}),
                       fetched({makeRun("3", "success", 1min)})});
-  ASSERT_EQ(model.runHistory->size(), 3u);
+  const std::vector<domain::PipelineRun> history{
+      makeRun("3", "success", 1min), makeRun("1", "failure", 30min), makeRun("2", "success", 2h)};
 
   Model trends = press(model, {"t"});
   EXPECT_EQ(middleOf(trends.View(fixedNow())),
-            views::RenderTrends(views::CalculateTrends(*model.runHistory, fixedNow())));
+            views::RenderTrends(views::CalculateTrends(history, fixedNow())));
 
   Model failures = press(model, {"n"});
   std::string screen = middleOf(failures.View(fixedNow()));
-  EXPECT_EQ(screen, views::RenderNotifications(
-                        views::FailureSummary24h(*model.runHistory, fixedNow()), fixedNow()));
+  EXPECT_EQ(screen,
+            views::RenderNotifications(views::FailureSummary24h(history, fixedNow()), fixedNow()));
   EXPECT_NE(screen.find("1 failure(s)"), std::string::npos);
 }
 

@@ -20,7 +20,7 @@ using zelk::testing::kNow;
 using zelk::testing::MakeRun;
 
 TEST(CalculateTrends, EmptyHistoryGivesZeros) {
-  EXPECT_EQ(CalculateTrends({}, kNow), TrendSummary{});
+  EXPECT_EQ(CalculateTrends(std::vector<domain::PipelineRun>{}, kNow), TrendSummary{});
   EXPECT_EQ(CalculateTrends({MakeRun("a", "running"), MakeRun("b", "queued")}, kNow),
             TrendSummary{});
 }
