@@ -1,9 +1,11 @@
 // Cost of one dashboard tick (Update of a tickMsg, then View) as the terminal loop does it
-// every second, on the runs table and on the trends screen, with 1,000 to 100,000 runs in
-// the list and in the history. References measured in the same run: one RenderSummary of
-// the list (the linear pass the table screen avoids per frame by keeping the summary from
-// the last fetch) and one pass reading every run's update time (the floor of any windowed
-// computation over the history, which the trends screen must redo each frame).
+// every second, on the runs table, the trends screen and the failures screen, with 1,000 to
+// 100,000 runs in the list and in the history; and cost of applying one refresh answer on
+// the loop's thread, beside the history merge that the fetch's worker thread does first.
+// References measured in the same run: one RenderSummary of the list (the linear pass the
+// table screen avoids per frame by keeping the summary from the last fetch) and one pass
+// reading every run's update time (the floor of any windowed computation over the history,
+// which the trends and failures screens must redo each frame).
 #include <benchmark/benchmark.h>
 #include <fmt/chrono.h>
 #include <fmt/format.h>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "dashboard/history.hpp"
 #include "dashboard/messages.hpp"
 #include "dashboard/model.hpp"
 #include "domain/run.hpp"
@@ -77,21 +80,39 @@ void tick(benchmark::State& state, dashboard::viewMode screen) {
 
 void BM_TableTick(benchmark::State& state) { tick(state, dashboard::viewTable); }
 void BM_TrendsTick(benchmark::State& state) { tick(state, dashboard::viewTrends); }
+void BM_FailuresTick(benchmark::State& state) { tick(state, dashboard::viewNotifications); }
 
-// A refresh answer arriving as the loop applies it: a fresh list of `count` runs (made by
-// the fetch's worker thread, so outside the timing), the lists moved, the history merged,
-// failures compared, summary and selection recomputed, and the previous model dropped, which
-// frees whatever the new one no longer holds (the list of two fetches ago).
-void BM_FetchAnswer(benchmark::State& state) {
+// A refresh answer arriving as the loop applies it: the lists moved, the history taken (or
+// merged), failures compared, summary and selection recomputed, and the previous model
+// dropped, which frees what the new one no longer holds (the list of two fetches ago). The
+// fresh list of `count` runs is made outside the timing, as the fetch's worker thread makes
+// it, and so is the history merge when `mergedOnWorker`, as the real fetch command does it.
+void fetchAnswer(benchmark::State& state, bool mergedOnWorker) {
   const auto count = static_cast<std::size_t>(state.range(0));
   const std::vector<PipelineRun> week = weekOfRuns(count);
   dashboard::Model model = dashboardWith(count, dashboard::viewTable);
   for (auto _ : state) {
     state.PauseTiming();
     const zelk::term::Msg answer(
-        dashboard::fetchRunsMsg{.runs = std::make_shared<const std::vector<PipelineRun>>(week)});
+        mergedOnWorker ? dashboard::fetchRunsAnswer(week, model.runHistory, kNow)
+                       : dashboard::fetchRunsMsg{
+                             .runs = std::make_shared<const std::vector<PipelineRun>>(week)});
     state.ResumeTiming();
     model = model.Update(answer, kNow).first;
+  }
+}
+
+void BM_FetchAnswer(benchmark::State& state) { fetchAnswer(state, true); }
+void BM_FetchAnswerMergedOnLoop(benchmark::State& state) { fetchAnswer(state, false); }
+
+// The part of a refresh that the fetch's worker thread does after decoding: merging the
+// fetched list into the history.
+void BM_WorkerMerge(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  const dashboard::Model model = dashboardWith(count, dashboard::viewTable);
+  const auto runs = std::make_shared<const std::vector<PipelineRun>>(weekOfRuns(count));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(dashboard::appendHistory(*model.runHistory, runs, kNow));
   }
 }
 
@@ -112,7 +133,10 @@ void BM_ReferenceTimePass(benchmark::State& state) {
 BENCHMARK(BM_TableTick)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReferenceSummaryPass)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrendsTick)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FetchAnswer)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FailuresTick)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FetchAnswer)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FetchAnswerMergedOnLoop)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkerMerge)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReferenceTimePass)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

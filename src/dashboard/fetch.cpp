@@ -1,6 +1,9 @@
 // The dashboard's commands: the fetches that run on the loop's worker threads and the tick.
 #include <chrono>
 #include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "api/metrics_filter.hpp"
 #include "dashboard/messages.hpp"
@@ -32,17 +35,48 @@ term::Cmd fetchMetrics(std::shared_ptr<const api::Client> client, Get get) {
   };
 }
 
+// Frees a fetched list on a thread of its own. The last holder of a list is usually the
+// loop's thread, as it drops the model of two refreshes ago, and freeing 100,000 runs there
+// would hold up the keyboard for some 10 ms. Freeing touches nothing but the list.
+struct FreeOffTheLoop {
+  void operator()(const std::vector<domain::PipelineRun>* list) const noexcept {
+    try {
+      std::thread([list] { delete list; }).detach();
+    } catch (const std::system_error&) {
+      delete list;  // no thread to be had: free it here after all
+    }
+  }
+};
+
+domain::RunList fetchedList(std::vector<domain::PipelineRun> runs) {
+  return domain::RunList(new const std::vector<domain::PipelineRun>(std::move(runs)),
+                         FreeOffTheLoop{});
+}
+
 }  // namespace
 
+fetchRunsMsg fetchRunsAnswer(std::vector<domain::PipelineRun> runs,
+                             std::shared_ptr<const RunHistory> history, TimePoint now) {
+  domain::RunList list = fetchedList(std::move(runs));
+  auto merged = std::make_shared<const RunHistory>(appendHistory(*history, list, now));
+  return fetchRunsMsg{.runs = std::move(list),
+                      .mergedHistory = std::move(merged),
+                      .mergedInto = std::move(history)};
+}
+
 term::Cmd Model::fetchRuns() const {
-  return [client = client]() -> term::Msg {
+  // Besides the client, the command keeps the history as it is now, to merge the answer into
+  // it here, on the worker thread: with 100,000 runs the merge would otherwise hold up the
+  // keyboard. Only one run-list fetch is outstanding at a time and only its answer changes
+  // the history, so this is the history the answer meets; Update checks that before it
+  // takes the result.
+  return [client = client, history = runHistory]() -> term::Msg {
     auto result = client->ListRuns(kRunPeriodDays);
     if (!result) {
       return fetchRunsMsg{.runs = std::make_shared<const std::vector<domain::PipelineRun>>(),
                           .err = std::move(result.error())};
     }
-    return fetchRunsMsg{
-        .runs = std::make_shared<const std::vector<domain::PipelineRun>>(std::move(*result))};
+    return fetchRunsAnswer(std::move(*result), history, Now());
   };
 }
 

@@ -4,8 +4,11 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "core/clock.hpp"
 #include "core/error.hpp"
+#include "dashboard/history.hpp"
 #include "domain/costs.hpp"
 #include "domain/dora.hpp"
 #include "domain/performance.hpp"
@@ -18,7 +21,17 @@ struct tickMsg {};
 struct fetchRunsMsg {
   domain::RunList runs;  // empty list (never null) when err is set
   std::optional<Error> err;
+  // `runs` merged, on the fetch's worker thread, into `mergedInto`: the history of the model
+  // that started the fetch. Update takes it only while its model still holds that history and
+  // merges on the loop's thread otherwise, or when the answer comes without it.
+  std::shared_ptr<const RunHistory> mergedHistory;
+  std::shared_ptr<const RunHistory> mergedInto;
 };
+
+// The answer to a successful run-list fetch, with `runs` already merged into `history` at
+// `now`; called on the fetch's worker thread.
+fetchRunsMsg fetchRunsAnswer(std::vector<domain::PipelineRun> runs,
+                             std::shared_ptr<const RunHistory> history, TimePoint now);
 
 struct fetchDORAMsg {
   std::shared_ptr<const domain::DORAMetrics> metrics;

@@ -47,7 +47,8 @@ struct Model {
   std::shared_ptr<const api::Client> client;
   // Always whole seconds.
   Duration refreshInterval{std::chrono::seconds(15)};
-  // Lists are replaced whole and never null, so copies of the model share them.
+  // Lists are replaced whole and never null, so copies of the model share them. The history
+  // points into the fetched lists rather than copying their runs.
   domain::RunList runs;
   domain::RunList previousRuns;
   std::shared_ptr<const RunHistory> runHistory;

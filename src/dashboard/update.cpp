@@ -44,7 +44,9 @@ Model withFetchedRuns(const Model& model, const fetchRunsMsg& msg, TimePoint now
   next.previousRuns = model.runs;
   next.runs = msg.runs ? msg.runs : emptyList();
   next.runHistory =
-      std::make_shared<const RunHistory>(appendHistory(*model.runHistory, next.runs, now));
+      msg.mergedHistory && msg.mergedInto == model.runHistory
+          ? msg.mergedHistory
+          : std::make_shared<const RunHistory>(appendHistory(*model.runHistory, next.runs, now));
   const domain::RunList shown = next.filteredRuns();
   next.summary = views::RenderSummary(*shown);
   next.selectedIdx = followSelection(model.filteredRuns(), model.selectedIdx, shown);

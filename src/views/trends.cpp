@@ -18,72 +18,88 @@ namespace {
 using namespace std::chrono_literals;
 using RunRefs = std::span<const domain::PipelineRun* const>;
 
-// A run with its update time, read from the text once per calculation.
-struct TimedRun {
-  const domain::PipelineRun* run;
-  TimePoint updated;
-};
-using TimedRuns = std::vector<TimedRun>;
+// What the trends need of a run, read from its record once per calculation: its time
+// parsed, its status classified. Later passes touch these small entries only, not the runs'
+// texts, which at 100,000 runs lie far apart in memory.
+struct TrendRun {
+  enum Outcome : std::uint8_t { unfinished, succeeded, failed, cancelled };
 
-// The runs updated strictly after `since`, in their order, each with its update time. This
-// is the one place that reads the times; the nested windows are then cut from the widest
-// one by comparing those times, never by reading a run's text again.
-TimedRuns filterRunsSince(RunRefs runs, TimePoint since) {
-  TimedRuns kept;
+  std::string_view repository;
+  TimePoint updated;
+  Duration duration;
+  Outcome outcome;
+
+  bool finished() const { return outcome != unfinished; }
+};
+using TrendRuns = std::vector<TrendRun>;
+
+TrendRun::Outcome outcomeOf(const domain::RunStatus& status) {
+  if (status == "success") return TrendRun::succeeded;
+  if (status == "failure") return TrendRun::failed;
+  if (status == "cancelled") return TrendRun::cancelled;
+  return TrendRun::unfinished;
+}
+
+// The runs updated strictly after `since`, in their order. This is the one place that reads
+// the runs' records; the nested windows are then cut from the widest one by comparing the
+// times read here.
+TrendRuns filterRunsSince(RunRefs runs, TimePoint since) {
+  TrendRuns kept;
   kept.reserve(runs.size());
   for (const domain::PipelineRun* run : runs) {
     const TimePoint updated = run->UpdatedAtTime();
-    if (updated > since) kept.push_back(TimedRun{run, updated});
+    if (updated <= since) continue;
+    kept.push_back(TrendRun{.repository = run->Repository,
+                            .updated = updated,
+                            .duration = run->Duration(),
+                            .outcome = outcomeOf(run->Status)});
   }
   return kept;
 }
 
-TimedRuns filterRunsSince(const TimedRuns& runs, TimePoint since) {
-  TimedRuns kept;
-  for (const TimedRun& timed : runs) {
-    if (timed.updated > since) kept.push_back(timed);
+TrendRuns filterRunsSince(const TrendRuns& runs, TimePoint since) {
+  TrendRuns kept;
+  for (const TrendRun& run : runs) {
+    if (run.updated > since) kept.push_back(run);
   }
   return kept;
 }
 
 // Percent of finished runs that succeeded; runs still in progress count for nothing.
-double successRate(const TimedRuns& runs) {
+double successRate(const TrendRuns& runs) {
   std::int64_t finished = 0;
   std::int64_t succeeded = 0;
-  for (const TimedRun& timed : runs) {
-    if (!domain::IsTerminal(timed.run->Status)) continue;
-    ++finished;
-    if (timed.run->Status == "success") ++succeeded;
+  for (const TrendRun& run : runs) {
+    if (run.finished()) ++finished;
+    if (run.outcome == TrendRun::succeeded) ++succeeded;
   }
   if (finished == 0) return 0;
   return static_cast<double>(succeeded) / static_cast<double>(finished) * 100;
 }
 
 // Mean duration of successful runs that have one; runs of zero length are left out.
-Duration averageDuration(const TimedRuns& runs) {
+Duration averageDuration(const TrendRuns& runs) {
   Duration total{0};
   std::int64_t counted = 0;
-  for (const TimedRun& timed : runs) {
-    const domain::PipelineRun& run = *timed.run;
-    if (run.Status != "success" || run.Duration() <= Duration::zero()) continue;
-    total += run.Duration();
+  for (const TrendRun& run : runs) {
+    if (run.outcome != TrendRun::succeeded || run.duration <= Duration::zero()) continue;
+    total += run.duration;
     ++counted;
   }
   return counted == 0 ? Duration{0} : total / counted;
 }
 
-std::vector<RepoStats> repoSuccessRates(const TimedRuns& runs) {
+std::vector<RepoStats> repoSuccessRates(const TrendRuns& runs) {
   std::vector<RepoStats> repos;
   std::unordered_map<std::string_view, std::size_t> entryOf;
-  for (const TimedRun& timed : runs) {
-    const domain::PipelineRun& run = *timed.run;
-    if (!domain::IsTerminal(run.Status)) continue;
-    auto [it, added] = entryOf.try_emplace(run.Repository, repos.size());
-    if (added) repos.push_back(RepoStats{.Repository = run.Repository});
+  for (const TrendRun& run : runs) {
+    if (!run.finished()) continue;
+    auto [it, added] = entryOf.try_emplace(run.repository, repos.size());
+    if (added) repos.push_back(RepoStats{.Repository = std::string(run.repository)});
     RepoStats& stats = repos[it->second];
     ++stats.Total;
-    if (run.Status == "success") ++stats.Successful;
-    if (run.Status == "failure") ++stats.Failed;
+    if (run.outcome == TrendRun::succeeded) ++stats.Successful;
+    if (run.outcome == TrendRun::failed) ++stats.Failed;
   }
   for (RepoStats& stats : repos) {
     stats.SuccessRate =
@@ -117,9 +133,9 @@ TrendSummary CalculateTrends(const std::vector<domain::PipelineRun>& runs, TimeP
 
 TrendSummary CalculateTrends(RunRefs runs, TimePoint now) {
   // The windows nest, so each is cut from the next larger one.
-  TimedRuns week = filterRunsSince(runs, now - 168h);
-  TimedRuns day = filterRunsSince(week, now - 24h);
-  TimedRuns hour = filterRunsSince(day, now - 1h);
+  TrendRuns week = filterRunsSince(runs, now - 168h);
+  TrendRuns day = filterRunsSince(week, now - 24h);
+  TrendRuns hour = filterRunsSince(day, now - 1h);
   return TrendSummary{.Repos = repoSuccessRates(week),
                       .Rate1h = successRate(hour),
                       .Rate24h = successRate(day),

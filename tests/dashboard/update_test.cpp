@@ -214,6 +214,31 @@ TEST_F(UpdateTest, FetchMovesTheListsAndMergesTheHistory) {
   EXPECT_EQ(keysOf(*model.runHistory), keysOf({makeRun("3"), makeRun("1"), makeRun("2")}));
 }
 
+TEST_F(UpdateTest, FetchAnswerBringsTheHistoryMergedOnTheWorkerThread) {
+  // The worker merges at the real clock, so the runs are recent by that clock.
+  domain::PipelineRun old = makeRun("1");
+  old.UpdatedAt = stamp(Now() - 1min);
+  server.SetFixture("/v1/runs", 200, runsBody({makeRun("2"), makeRun("3")}));
+  Model model = feed(readyModel(), {fetched({old, makeRun("2")})});
+
+  Effects effects = effectsOf(model.fetchRuns());
+  ASSERT_EQ(effects.count<fetchRunsMsg>(), 1);
+  const auto& answer = std::any_cast<const fetchRunsMsg&>(effects.answers[0]);
+  EXPECT_EQ(answer.mergedInto, model.runHistory);
+
+  Model next = feed(model, {answer});
+  EXPECT_EQ(next.runHistory, answer.mergedHistory);
+  EXPECT_EQ(keysOf(*next.runHistory), keysOf({makeRun("2"), makeRun("3"), old}));
+}
+
+TEST_F(UpdateTest, AnswerMergedIntoAHistoryTheModelNoLongerHoldsIsMergedAgain) {
+  Model start = feed(readyModel(), {fetched({makeRun("1")})});
+  fetchRunsMsg late = fetchRunsAnswer({makeRun("3")}, start.runHistory, fixedNow());
+  Model model = feed(start, {fetched({makeRun("2")}), late});
+  EXPECT_NE(model.runHistory, late.mergedHistory);
+  EXPECT_EQ(keysOf(*model.runHistory), keysOf({makeRun("3"), makeRun("2"), makeRun("1")}));
+}
+
 TEST_F(UpdateTest, MetricsAnswersAreStoredOnlyWithoutAnError) {
   auto dora = std::make_shared<const domain::DORAMetrics>();
   auto costs = std::make_shared<const domain::CostMetrics>();
