@@ -100,7 +100,10 @@ std::string Model::renderSelectableTable(const std::vector<domain::PipelineRun>&
     std::string row = views::RunsTableRow(list[static_cast<std::size_t>(i)], now);
     table += i == selectedIdx ? kSelectedRow.Render(row) : row;
   }
-  if (shown < total) table += "\n" + views::MoreRunsLine(static_cast<std::size_t>(total - shown));
+  if (shown < total) {
+    table += "\n";
+    table += views::MoreRunsLine(static_cast<std::size_t>(total - shown));
+  }
   return table;
 }
 
