@@ -1,5 +1,6 @@
 #include "commands/listing_table.hpp"
 
+#include "style/palette.hpp"
 #include "style/style.hpp"
 #include "style/width.hpp"
 
@@ -8,7 +9,7 @@ namespace {
 
 constexpr style::Style kTableHeader = style::Style().Bold().Underline().Foreground(12);
 
-std::string padAndJoin(const std::vector<std::pair<std::int64_t, std::string>>& cells) {
+std::string padAndJoin(const TableCells& cells) {
   std::string line;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (i > 0) line += ' ';
@@ -19,12 +20,14 @@ std::string padAndJoin(const std::vector<std::pair<std::int64_t, std::string>>& 
 
 }  // namespace
 
-std::string RenderTableHeader(const std::vector<std::pair<std::int64_t, std::string>>& cells) {
+std::string RenderTableHeader(const TableCells& cells) {
   return kTableHeader.Render(padAndJoin(cells));
 }
 
-std::string RenderTableRow(const std::vector<std::pair<std::int64_t, std::string>>& cells) {
-  return " " + padAndJoin(cells) + "\n";
+std::string RenderTableRow(const TableCells& cells) { return " " + padAndJoin(cells) + "\n"; }
+
+std::string RenderListingEmpty(std::string_view emptyText) {
+  return style::Dim.Render(emptyText) + "\n";
 }
 
 }  // namespace zelk::commands

@@ -7,7 +7,6 @@
 
 #include "commands/listing_table.hpp"
 #include "commands/new_client.hpp"
-#include "style/palette.hpp"
 #include "views/format.hpp"
 #include "views/labels.hpp"
 #include "views/runs_table.hpp"
@@ -90,21 +89,16 @@ Command NewConnectionsCmd() {
     if (!client) return Fail(client.error());
     auto list = client->ListConnections();
     if (!list) return Fail(list.error());
-    if (list->empty()) {
-      io.Out << style::Dim.Render("No connections found") << "\n";
-      return {};
-    }
-    std::string text =
-        RenderTableHeader({{4, "Src"}, {20, "Account"}, {30, "Orgs"}, {10, "Repos"}}) + "\n";
-    for (const domain::Connection& connection : *list) {
-      text += RenderTableRow({
-          {4, views::ProviderLabel(connection.Provider)},
-          {20, views::Truncate(connection.ProviderAccountID, 20)},
-          {30, views::Truncate(joined(connection.Orgs, ", "), 30)},
-          {10, fmt::format("{}", connection.SelectedRepos.size())},
-      });
-    }
-    io.Out << text;
+    io.Out << RenderListing(*list, "No connections found",
+                            {{4, "Src"}, {20, "Account"}, {30, "Orgs"}, {10, "Repos"}},
+                            [](const domain::Connection& connection) -> TableCells {
+                              return {
+                                  {4, views::ProviderLabel(connection.Provider)},
+                                  {20, views::Truncate(connection.ProviderAccountID, 20)},
+                                  {30, views::Truncate(joined(connection.Orgs, ", "), 30)},
+                                  {10, fmt::format("{}", connection.SelectedRepos.size())},
+                              };
+                            });
     return {};
   };
   return connections;
@@ -117,18 +111,13 @@ Command NewReposCmd() {
     if (!client) return Fail(client.error());
     auto list = client->ListRepos();
     if (!list) return Fail(list.error());
-    if (list->empty()) {
-      io.Out << style::Dim.Render("No repositories found") << "\n";
-      return {};
-    }
-    std::string text = RenderTableHeader({{4, "Src"}, {50, "Repository"}}) + "\n";
-    for (const domain::Repository& repository : *list) {
-      text += RenderTableRow({
-          {4, views::ProviderLabel(repository.Provider)},
-          {50, views::Truncate(repository.Name, 50)},
-      });
-    }
-    io.Out << text;
+    io.Out << RenderListing(*list, "No repositories found", {{4, "Src"}, {50, "Repository"}},
+                            [](const domain::Repository& repository) -> TableCells {
+                              return {
+                                  {4, views::ProviderLabel(repository.Provider)},
+                                  {50, views::Truncate(repository.Name, 50)},
+                              };
+                            });
     return {};
   };
   return repos;
