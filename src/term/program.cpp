@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <deque>
 #include <exception>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -32,6 +34,20 @@ constexpr auto kFrameInterval = std::chrono::microseconds(1'000'000 / 60);
 struct CommandFailure {
   std::string Text;
 };
+
+// How the loop's error names the terminating signal that ended it.
+std::string killedText(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "terminated by SIGINT";
+    case SIGTERM:
+      return "terminated by SIGTERM";
+    case SIGHUP:
+      return "terminated by SIGHUP";
+    default:
+      return "terminated by signal " + std::to_string(signal);
+  }
+}
 
 std::string describe(std::exception_ptr exception) {
   try {
@@ -167,6 +183,7 @@ class Loop {
     }
     if (session_.ResizeFd() >= 0 && fds[2].revents != 0) {
       session_.DrainResizes();
+      if (const int signal = session_.KilledBy(); signal != 0) return Fail(killedText(signal));
       if (auto sized = deliverWindowSize(); !sized) return sized;
     }
     const auto now = Clock::now();

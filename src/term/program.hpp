@@ -39,9 +39,10 @@ struct Options {
 // the alternate screen; delivers the window size at start and after every resize, key and
 // paste messages, command results and timer messages to Update; draws View after updates
 // (only when it changed, at most 60 frames per second). Fails without touching the terminal
-// when the descriptors are not terminals. On SIGINT, SIGTERM or SIGHUP the terminal is
-// restored and the process then dies of that signal. Commands still running when the loop
-// ends are not waited for; their results are dropped.
+// when the descriptors are not terminals. SIGINT, SIGTERM or SIGHUP end the loop with the
+// error "terminated by SIGTERM" (and so on), the terminal restored; a second one while the
+// loop has not got there yet restores the terminal and ends the process at once. Commands
+// still running when the loop ends are not waited for; their results are dropped.
 Result<> Run(App app, const Options& options);
 
 }  // namespace zelk::term

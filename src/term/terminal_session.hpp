@@ -1,7 +1,8 @@
 // The terminal as the loop uses it, set up in steps that are each undone, in reverse order,
 // when the session ends: on quit, on an escaping exception, when setup fails half-way, and
-// (through a signal-safe copy of the same undo steps) on SIGINT, SIGTERM and SIGHUP, after
-// which the process dies of the signal as it would have without us.
+// after SIGINT, SIGTERM or SIGHUP, which wake the loop to end it (KilledBy). A second such
+// signal, or one that arrives before the loop runs, is handled through a signal-safe copy of
+// the same undo steps, after which the process dies of the signal as it would have without us.
 #pragma once
 
 #include <functional>
@@ -33,6 +34,8 @@ class TerminalSession {
   // size, and DrainResizes() clears it.
   int ResizeFd() const { return resizeRead_; }
   void DrainResizes() const;
+  // The terminating signal that asked the loop to end (it also makes ResizeFd readable), or 0.
+  int KilledBy() const;
 
  private:
   explicit TerminalSession(const Options& options) : options_(options) {}

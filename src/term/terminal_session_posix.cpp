@@ -31,7 +31,10 @@ struct Emergency {
   termios SavedModes{};
   std::array<EmergencyStep, 8> Steps{};
   std::atomic<int> Count{0};
+  // Written to after a resize, and to ask the loop to end after a terminating signal.
   std::atomic<int> ResizeWriteFd{-1};
+  // The terminating signal received, 0 while none.
+  std::atomic<int> KilledBy{0};
 };
 
 Emergency emergency;
@@ -51,7 +54,25 @@ void restoreFromSignalHandler() {
   emergency.Count = 0;
 }
 
+// Wakes the loop's poll; false when there is no loop to wake yet.
+bool wakeLoop() {
+  const int fd = emergency.ResizeWriteFd.load();
+  if (fd < 0) return false;
+  const char byte = 1;
+  [[maybe_unused]] const auto ignored = write(fd, &byte, 1);
+  return true;
+}
+
 void onTerminatingSignal(int signal) {
+  const int savedErrno = errno;
+  // The first signal asks the loop to end: it then restores the terminal on its own thread,
+  // where no frame can be drawn after the restore, and the program reports the signal as an
+  // error. A second signal, or one that comes before the loop runs, restores the terminal
+  // here and ends the process as the signal would have without us.
+  if (emergency.KilledBy.exchange(signal) == 0 && wakeLoop()) {
+    errno = savedErrno;
+    return;
+  }
   restoreFromSignalHandler();
   // The signal stays blocked until this handler returns; then, with the default action back,
   // it ends the process and the parent sees the status of that signal.
@@ -61,10 +82,7 @@ void onTerminatingSignal(int signal) {
 
 void onResize(int) {
   const int savedErrno = errno;
-  if (const int fd = emergency.ResizeWriteFd.load(); fd >= 0) {
-    const char byte = 1;
-    [[maybe_unused]] const auto ignored = write(fd, &byte, 1);
-  }
+  wakeLoop();
   errno = savedErrno;
 }
 
@@ -86,6 +104,7 @@ Result<std::unique_ptr<TerminalSession>> TerminalSession::Open(const Options& op
   if (onTerminal) {
     session->undo_.emplace_back([] { sessionOpen = false; });
     emergency.OutputFd = options.OutputFd;
+    emergency.KilledBy = 0;
     session->catchTerminatingSignals();
     if (auto raw = session->enterRawMode(); !raw) return Fail(raw.error());
   }
@@ -194,6 +213,8 @@ Result<WindowSizeMsg> TerminalSession::Size() const {
   }
   return WindowSizeMsg{size.ws_col, size.ws_row};
 }
+
+int TerminalSession::KilledBy() const { return options_.FixedSize ? 0 : emergency.KilledBy.load(); }
 
 void TerminalSession::DrainResizes() const {
   if (resizeRead_ >= 0) Drain(resizeRead_);

@@ -26,15 +26,16 @@ TEST_F(DashboardTerminalTest, QuitEndsWithStatusZeroOnTheRestoredScreen) {
   expectRestored(*term);
 }
 
-TEST_F(DashboardTerminalTest, SigtermRestoresTheTerminal) {
+TEST_F(DashboardTerminalTest, SigtermRestoresTheTerminalAndFailsWithOneLine) {
   auto term = startDashboard();
   ASSERT_TRUE(term);
   term->Kill(SIGTERM);
   std::optional<ExitStatus> status = term->WaitExit();
   ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(status->Signaled);
-  EXPECT_EQ(status->Signal, SIGTERM);
+  EXPECT_TRUE(status->Exited);
+  EXPECT_EQ(status->Code, 1);
   expectRestored(*term);
+  EXPECT_TRUE(term->Shows("running dashboard: terminated by SIGTERM")) << term->Screen();
 }
 
 TEST_F(DashboardTerminalTest, PositionAndPinWithoutNewWindowStartTheDashboardAsUsual) {

@@ -110,15 +110,20 @@ TEST_F(CounterAppTest, InlineScreenKeepsTheLastFrame) {
 
 class CounterAppSignalTest : public CounterAppTest, public ::testing::WithParamInterface<int> {};
 
-// The terminal is put back, and the program then dies of the signal as it would have anyway.
-TEST_P(CounterAppSignalTest, SignalRestoresTheTerminal) {
+// The loop ends with an error naming the signal, and the terminal is put back before the
+// program prints it.
+TEST_P(CounterAppSignalTest, SignalEndsTheLoopWithAnErrorOnTheRestoredTerminal) {
   start();
   app_->Kill(GetParam());
   const auto status = app_->WaitExit();
   ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(status->Signaled);
-  EXPECT_EQ(status->Signal, GetParam());
+  EXPECT_TRUE(status->Exited);
+  EXPECT_EQ(status->Code, 1);
   expectRestored();
+  if (GetParam() != SIGHUP) {  // after a hang-up the terminal is gone: nothing is shown
+    EXPECT_TRUE(app_->Shows(std::string("terminated by SIG") + sigabbrev_np(GetParam())))
+        << app_->Screen();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CounterAppSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
