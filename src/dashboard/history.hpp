@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "core/clock.hpp"
@@ -22,7 +21,7 @@ namespace zelk::dashboard {
 class RunHistory {
  public:
   // The runs in history order: the latest fetch first.
-  std::span<const domain::PipelineRun* const> Runs() const { return runs_; }
+  domain::RunRefs Runs() const { return runs_; }
   std::size_t size() const { return runs_.size(); }
 
  private:

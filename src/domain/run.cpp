@@ -73,8 +73,8 @@ TimePoint ParseTimestamp(const std::string& text) {
   year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
                       std::chrono::day{static_cast<unsigned>(day)}};
   if (!date.ok() || hour > 23 || minute > 59 || second > 59) return ZeroTime;
-  TimePoint local = sys_days{date} + hours{hour} + minutes{minute} + seconds{second} +
-                    microseconds{micros};
+  TimePoint local =
+      sys_days{date} + hours{hour} + minutes{minute} + seconds{second} + microseconds{micros};
   return local - minutes{offsetMinutes};
 }
 
@@ -83,6 +83,13 @@ std::string PipelineRun::Key() const { return Provider + ":" + Repository + ":" 
 TimePoint PipelineRun::UpdatedAtTime() const { return ParseTimestamp(UpdatedAt); }
 
 TimePoint PipelineRun::StartedAtTime() const { return ParseTimestamp(StartedAt); }
+
+std::vector<const PipelineRun*> RefsOf(const std::vector<PipelineRun>& runs) {
+  std::vector<const PipelineRun*> refs;
+  refs.reserve(runs.size());
+  for (const PipelineRun& run : runs) refs.push_back(&run);
+  return refs;
+}
 
 zelk::Duration PipelineRun::Duration() const { return std::chrono::milliseconds{DurationMs}; }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,5 +67,11 @@ namespace zelk::domain {
 // A run list that is replaced whole, never changed in place, so copies of a model can
 // share it.
 using RunList = std::shared_ptr<const std::vector<PipelineRun>>;
+
+// Runs held elsewhere, such as the dashboard's history, which points into several lists.
+using RunRefs = std::span<const PipelineRun* const>;
+
+// Pointers to each run of `runs`, in order, for the operations that read RunRefs.
+std::vector<const PipelineRun*> RefsOf(const std::vector<PipelineRun>& runs);
 
 }  // namespace zelk::domain

@@ -77,14 +77,10 @@ std::vector<FailureSummary> FailureSummary24h(const std::vector<domain::Pipeline
 
 std::vector<FailureSummary> FailureSummary24h(const std::vector<domain::PipelineRun>& runs,
                                               TimePoint now) {
-  std::vector<const domain::PipelineRun*> refs;
-  refs.reserve(runs.size());
-  for (const domain::PipelineRun& run : runs) refs.push_back(&run);
-  return FailureSummary24h(refs, now);
+  return FailureSummary24h(domain::RefsOf(runs), now);
 }
 
-std::vector<FailureSummary> FailureSummary24h(std::span<const domain::PipelineRun* const> runs,
-                                              TimePoint now) {
+std::vector<FailureSummary> FailureSummary24h(domain::RunRefs runs, TimePoint now) {
   TimePoint cutoff = now - 24h;
   std::vector<FailureSummary> recent;
   for (const domain::PipelineRun* run : runs) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -39,8 +38,7 @@ std::vector<FailureSummary> FailureSummary24h(const std::vector<domain::Pipeline
 std::vector<FailureSummary> FailureSummary24h(const std::vector<domain::PipelineRun>& runs,
                                               TimePoint now);
 // The same over runs held elsewhere, such as the dashboard's history.
-std::vector<FailureSummary> FailureSummary24h(std::span<const domain::PipelineRun* const> runs,
-                                              TimePoint now);
+std::vector<FailureSummary> FailureSummary24h(domain::RunRefs runs, TimePoint now);
 
 // The failure screen, grouped by repository in order of first appearance; ends with the
 // "[esc] back" help line, no line break.

@@ -16,7 +16,7 @@ namespace zelk::views {
 namespace {
 
 using namespace std::chrono_literals;
-using RunRefs = std::span<const domain::PipelineRun* const>;
+using domain::RunRefs;
 
 // What the trends need of a run, read from its record once per calculation: its time
 // parsed, its status classified. Later passes touch these small entries only, not the runs'
@@ -125,10 +125,7 @@ TrendSummary CalculateTrends(const std::vector<domain::PipelineRun>& runs) {
 }
 
 TrendSummary CalculateTrends(const std::vector<domain::PipelineRun>& runs, TimePoint now) {
-  std::vector<const domain::PipelineRun*> refs;
-  refs.reserve(runs.size());
-  for (const domain::PipelineRun& run : runs) refs.push_back(&run);
-  return CalculateTrends(refs, now);
+  return CalculateTrends(domain::RefsOf(runs), now);
 }
 
 TrendSummary CalculateTrends(RunRefs runs, TimePoint now) {

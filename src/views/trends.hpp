@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -36,7 +35,7 @@ struct TrendSummary {
 TrendSummary CalculateTrends(const std::vector<domain::PipelineRun>& runs);
 TrendSummary CalculateTrends(const std::vector<domain::PipelineRun>& runs, TimePoint now);
 // The same over runs held elsewhere, such as the dashboard's history.
-TrendSummary CalculateTrends(std::span<const domain::PipelineRun* const> runs, TimePoint now);
+TrendSummary CalculateTrends(domain::RunRefs runs, TimePoint now);
 
 // The trends screen; ends with the "[esc] back" help line, no line break.
 std::string RenderTrends(const TrendSummary& summary);
