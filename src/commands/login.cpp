@@ -1,7 +1,5 @@
 #include "commands/login.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -68,7 +66,7 @@ Result<std::string> promptForKey(IO& io) {
   std::string line;
   {
     std::optional<platform::NoEcho> hidden;
-    if (io.StdinIsTerminal) hidden.emplace(STDIN_FILENO);
+    if (io.StdinIsTerminal) hidden.emplace();
     io.Out << "Enter your API key: " << std::flush;
     std::getline(io.In, line);
     // The user's Enter was not echoed, so the next output would share the prompt's line.

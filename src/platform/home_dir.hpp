@@ -7,8 +7,9 @@
 
 namespace zelk::platform {
 
-// HOME when it is set and not empty, otherwise the account database's entry for the
-// current user; nothing when neither knows.
+// HOME when it is set and not empty, otherwise the account database's entry for the current
+// user (on Windows: USERPROFILE, otherwise the user's profile folder); nothing when neither
+// knows.
 std::optional<std::string> HomeDir();
 
 }  // namespace zelk::platform

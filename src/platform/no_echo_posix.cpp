@@ -1,51 +1,31 @@
-#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <array>
 
 #include "platform/no_echo.hpp"
 
 namespace zelk::platform {
 namespace {
 
-// State for the signal handler, which can only reach globals.
-int echoFd = -1;
+// The settings to restore, where the termination handler can reach them.
 termios savedSettings{};
-constexpr std::array kRestoringSignals{SIGINT, SIGTERM, SIGHUP};
-std::array<struct sigaction, kRestoringSignals.size()> previousActions{};
 
-void restorePreviousHandlers() {
-  for (std::size_t i = 0; i < kRestoringSignals.size(); ++i) {
-    sigaction(kRestoringSignals[i], &previousActions[i], nullptr);
-  }
-}
-
-// Puts the terminal back, then lets the signal do what it would have done.
-void restoreAndReraise(int signal) {
-  tcsetattr(echoFd, TCSANOW, &savedSettings);
-  restorePreviousHandlers();
-  raise(signal);
+bool restoreAndEnd(int) {
+  tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+  return false;
 }
 
 }  // namespace
 
-NoEcho::NoEcho(int fd) {
+NoEcho::NoEcho() {
   termios current{};
-  if (isatty(fd) != 1 || tcgetattr(fd, &current) != 0) return;
-  echoFd = fd;
+  if (isatty(STDIN_FILENO) != 1 || tcgetattr(STDIN_FILENO, &current) != 0) return;
   savedSettings = current;
-  struct sigaction action {};
-  action.sa_handler = restoreAndReraise;
-  sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < kRestoringSignals.size(); ++i) {
-    sigaction(kRestoringSignals[i], &action, &previousActions[i]);
-  }
+  termination_ = std::make_unique<TerminationGuard>(restoreAndEnd);
   termios hidden = current;
   hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
   // TCSANOW, not TCSAFLUSH: input typed ahead of the prompt must not be thrown away.
-  if (tcsetattr(fd, TCSANOW, &hidden) != 0) {
-    restorePreviousHandlers();
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &hidden) != 0) {
+    termination_.reset();
     return;
   }
   active_ = true;
@@ -53,8 +33,8 @@ NoEcho::NoEcho(int fd) {
 
 NoEcho::~NoEcho() {
   if (!active_) return;
-  tcsetattr(echoFd, TCSANOW, &savedSettings);
-  restorePreviousHandlers();
+  tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+  termination_.reset();
 }
 
 }  // namespace zelk::platform

@@ -1,22 +1,13 @@
 #include "term/message_queue.hpp"
 
-#include <unistd.h>
-
 #include <utility>
-
-#include "term/fd_io.hpp"
 
 namespace zelk::term {
 
 Result<std::shared_ptr<MessageQueue>> MessageQueue::New() {
-  auto wake = NewPipe();
+  auto wake = platform::Waker::New();
   if (!wake) return Fail(wake.error());
-  return std::shared_ptr<MessageQueue>(new MessageQueue(wake->Read, wake->Write));
-}
-
-MessageQueue::~MessageQueue() {
-  close(wakeRead_);
-  close(wakeWrite_);
+  return std::shared_ptr<MessageQueue>(new MessageQueue(*std::move(wake)));
 }
 
 void MessageQueue::Push(Msg msg) {
@@ -24,13 +15,11 @@ void MessageQueue::Push(Msg msg) {
     std::lock_guard lock(mutex_);
     messages_.push_back(std::move(msg));
   }
-  // A full pipe already wakes the loop, so a failed write loses nothing.
-  const char byte = 1;
-  [[maybe_unused]] const auto ignored = write(wakeWrite_, &byte, 1);
+  wake_->Raise();
 }
 
 std::deque<Msg> MessageQueue::TakeAll() {
-  Drain(wakeRead_);
+  wake_->Clear();
   std::lock_guard lock(mutex_);
   return std::exchange(messages_, {});
 }

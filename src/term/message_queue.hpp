@@ -1,7 +1,7 @@
-// The one queue through which worker threads hand messages to the loop. Pushing also writes a
-// byte into a wake pipe, so the loop can sleep in poll() beside its other descriptors and wake
-// only when something arrived. Held by shared ownership: a worker that outlives the loop keeps
-// the queue alive and its late message is simply never read.
+// The one queue through which worker threads hand messages to the loop. Pushing also raises a
+// wake-up, so the loop can sleep beside its other inputs and wake only when something arrived. Held
+// by shared ownership: a worker that outlives the loop keeps the queue alive and its late message
+// is simply never read.
 #pragma once
 
 #include <deque>
@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "core/error.hpp"
+#include "platform/event_wait.hpp"
 #include "term/message.hpp"
 
 namespace zelk::term {
@@ -16,7 +17,6 @@ namespace zelk::term {
 class MessageQueue {
  public:
   static Result<std::shared_ptr<MessageQueue>> New();
-  ~MessageQueue();
   MessageQueue(const MessageQueue&) = delete;
   MessageQueue& operator=(const MessageQueue&) = delete;
 
@@ -24,16 +24,15 @@ class MessageQueue {
   void Push(Msg msg);
   // The loop's thread: every message pushed so far, oldest first.
   std::deque<Msg> TakeAll();
-  // Readable when messages are waiting.
-  int WakeFd() const { return wakeRead_; }
+  // Ready when messages are waiting.
+  platform::Waitable Wake() const { return wake_->Handle(); }
 
  private:
-  MessageQueue(int wakeRead, int wakeWrite) : wakeRead_(wakeRead), wakeWrite_(wakeWrite) {}
+  explicit MessageQueue(std::unique_ptr<platform::Waker> wake) : wake_(std::move(wake)) {}
 
   std::mutex mutex_;
   std::deque<Msg> messages_;
-  int wakeRead_;
-  int wakeWrite_;
+  std::unique_ptr<platform::Waker> wake_;
 };
 
 }  // namespace zelk::term

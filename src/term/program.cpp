@@ -1,13 +1,7 @@
 #include "term/program.hpp"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstring>
 #include <deque>
 #include <exception>
 #include <optional>
@@ -15,12 +9,15 @@
 #include <thread>
 #include <utility>
 
-#include "term/fd_io.hpp"
+#include "platform/event_wait.hpp"
+#include "platform/stream_io.hpp"
+#include "platform/termination.hpp"
 #include "term/frame_writer.hpp"
 #include "term/instruction_command.hpp"
 #include "term/key_decoder.hpp"
 #include "term/message_queue.hpp"
 #include "term/terminal_session.hpp"
+#include "term/terminal_write.hpp"
 #include "term/timer_queue.hpp"
 
 namespace zelk::term {
@@ -36,18 +33,7 @@ struct CommandFailure {
 };
 
 // How the loop's error names the terminating signal that ended it.
-std::string killedText(int signal) {
-  switch (signal) {
-    case SIGINT:
-      return "terminated by SIGINT";
-    case SIGTERM:
-      return "terminated by SIGTERM";
-    case SIGHUP:
-      return "terminated by SIGHUP";
-    default:
-      return "terminated by signal " + std::to_string(signal);
-  }
-}
+std::string killedText(int signal) { return "terminated by " + platform::TerminationName(signal); }
 
 std::string describe(std::exception_ptr exception) {
   try {
@@ -84,7 +70,7 @@ class Loop {
   Result<> finish() {
     if (options_.AltScreen) return {};
     if (auto drawn = draw(); !drawn) return drawn;
-    return WriteAll(options_.OutputFd, "\r\n");
+    return WriteToTerminal(options_.OutputFd, "\r\n");
   }
 
   void processInbox() {
@@ -152,7 +138,7 @@ class Loop {
     const std::string bytes = frames_.Frame(app_.View(), height_);
     if (bytes.empty()) return {};
     lastFrame_ = Clock::now();
-    return WriteAll(options_.OutputFd, bytes);
+    return WriteToTerminal(options_.OutputFd, bytes);
   }
 
   // Sleeps until input, a resize, a worker's message, a timer, the escape time-out or a
@@ -163,25 +149,21 @@ class Loop {
     if (escapeDue_) earliest(*escapeDue_);
     if (dirty_) earliest(lastFrame_ + kFrameInterval);
 
-    int timeoutMs = -1;
-    if (wake) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::now());
-      timeoutMs = static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
-    }
-    pollfd fds[] = {{options_.InputFd, POLLIN, 0},
-                    {queue_->WakeFd(), POLLIN, 0},
-                    {session_.ResizeFd(), POLLIN, 0}};
-    if (poll(fds, session_.ResizeFd() >= 0 ? 3 : 2, timeoutMs) < 0 && errno != EINTR) {
-      return Fail(std::string("waiting for input: ") + std::strerror(errno));
-    }
+    std::optional<std::chrono::milliseconds> timeout;
+    if (wake) timeout = std::chrono::ceil<std::chrono::milliseconds>(*wake - Clock::now());
+    const std::optional<platform::Waitable> resizes = session_.ResizeWake();
+    const platform::Waitable watched[] = {platform::WaitableInput(options_.InputFd), queue_->Wake(),
+                                          resizes.value_or(platform::Waitable{})};
+    const auto ready = platform::WaitForAny(std::span(watched, resizes ? 3 : 2), timeout);
+    if (!ready) return Fail(ready.error());
 
-    if (fds[0].revents != 0) {
+    if ((*ready)[0]) {
       if (auto read = readInput(); !read) return read;
     }
-    if (fds[1].revents != 0) {
+    if ((*ready)[1]) {
       for (Msg& msg : queue_->TakeAll()) inbox_.push_back(std::move(msg));
     }
-    if (session_.ResizeFd() >= 0 && fds[2].revents != 0) {
+    if ((*ready)[2]) {
       session_.DrainResizes();
       if (const int signal = session_.KilledBy(); signal != 0) return Fail(killedText(signal));
       if (auto sized = deliverWindowSize(); !sized) return sized;
@@ -199,12 +181,12 @@ class Loop {
 
   Result<> readInput() {
     char buffer[4096];
-    const ssize_t count = read(options_.InputFd, buffer, sizeof buffer);
-    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return {};
-    if (count < 0) return Fail(std::string("reading terminal input: ") + std::strerror(errno));
-    if (count == 0) return Fail("reading terminal input: input closed");
+    const auto count = platform::ReadAvailable(options_.InputFd, buffer);
+    if (!count) return Fail("reading terminal input", count.error());
+    if (!*count) return {};
+    if (**count == 0) return Fail("reading terminal input: input closed");
     std::vector<Msg> keys;
-    keys_.Feed(std::string_view(buffer, static_cast<std::size_t>(count)), keys);
+    keys_.Feed(std::string_view(buffer, **count), keys);
     std::move(keys.begin(), keys.end(), std::back_inserter(inbox_));
     escapeDue_.reset();
     if (keys_.Waiting()) escapeDue_ = Clock::now() + KeyDecoder::kEscapeTimeout;

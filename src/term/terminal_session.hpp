@@ -7,10 +7,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "core/error.hpp"
+#include "platform/event_wait.hpp"
+#include "platform/termination.hpp"
 #include "term/message.hpp"
 #include "term/program.hpp"
 
@@ -30,11 +33,11 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   Result<WindowSizeMsg> Size() const;
-  // Readable after the window was resized (-1 with a fixed size); Size() then tells the new
-  // size, and DrainResizes() clears it.
-  int ResizeFd() const { return resizeRead_; }
+  // Ready after the window was resized (nothing with a fixed size); Size() then tells the new
+  // size, and DrainResizes() lowers it.
+  std::optional<platform::Waitable> ResizeWake() const;
   void DrainResizes() const;
-  // The terminating signal that asked the loop to end (it also makes ResizeFd readable), or 0.
+  // The terminating signal that asked the loop to end (it also raises ResizeWake), or 0.
   int KilledBy() const;
 
  private:
@@ -43,11 +46,11 @@ class TerminalSession {
   Result<> enterRawMode();
   Result<> writeStep(std::string_view enter, std::string_view leave);
   Result<> watchResizes();
-  void catchTerminatingSignals();
 
   Options options_;
   std::vector<std::function<void()>> undo_;
-  int resizeRead_ = -1;
+  std::unique_ptr<platform::TerminationGuard> termination_;
+  std::unique_ptr<platform::Waker> resizes_;
 };
 
 }  // namespace zelk::term

@@ -9,13 +9,11 @@
 #include <cstring>
 #include <utility>
 
-#include "term/fd_io.hpp"
 #include "term/terminal_session.hpp"
+#include "term/terminal_write.hpp"
 
 namespace zelk::term {
 namespace {
-
-constexpr std::array kTerminatingSignals{SIGINT, SIGTERM, SIGHUP};
 
 // One undo step in a form a signal handler may carry out: write bytes, or restore the modes.
 struct EmergencyStep {
@@ -31,8 +29,8 @@ struct Emergency {
   termios SavedModes{};
   std::array<EmergencyStep, 8> Steps{};
   std::atomic<int> Count{0};
-  // Written to after a resize, and to ask the loop to end after a terminating signal.
-  std::atomic<int> ResizeWriteFd{-1};
+  // Raised after a resize, and to ask the loop to end after a terminating signal.
+  std::atomic<const platform::Waker*> LoopWake{nullptr};
   // The terminating signal received, 0 while none.
   std::atomic<int> KilledBy{0};
 };
@@ -54,30 +52,22 @@ void restoreFromSignalHandler() {
   emergency.Count = 0;
 }
 
-// Wakes the loop's poll; false when there is no loop to wake yet.
+// Wakes the loop; false when there is no loop to wake yet.
 bool wakeLoop() {
-  const int fd = emergency.ResizeWriteFd.load();
-  if (fd < 0) return false;
-  const char byte = 1;
-  [[maybe_unused]] const auto ignored = write(fd, &byte, 1);
+  const platform::Waker* wake = emergency.LoopWake.load();
+  if (wake == nullptr) return false;
+  wake->Raise();
   return true;
 }
 
-void onTerminatingSignal(int signal) {
-  const int savedErrno = errno;
-  // The first signal asks the loop to end: it then restores the terminal on its own thread,
-  // where no frame can be drawn after the restore, and the program reports the signal as an
-  // error. A second signal, or one that comes before the loop runs, restores the terminal
-  // here and ends the process as the signal would have without us.
-  if (emergency.KilledBy.exchange(signal) == 0 && wakeLoop()) {
-    errno = savedErrno;
-    return;
-  }
+// The first signal asks the loop to end: it then restores the terminal on its own thread,
+// where no frame can be drawn after the restore, and the program reports the signal as an
+// error. A second signal, or one that comes before the loop runs, restores the terminal here
+// and lets the signal end the process as it would have without us.
+bool onTermination(int signal) {
+  if (emergency.KilledBy.exchange(signal) == 0 && wakeLoop()) return true;
   restoreFromSignalHandler();
-  // The signal stays blocked until this handler returns; then, with the default action back,
-  // it ends the process and the parent sees the status of that signal.
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
+  return false;
 }
 
 void onResize(int) {
@@ -105,7 +95,8 @@ Result<std::unique_ptr<TerminalSession>> TerminalSession::Open(const Options& op
     session->undo_.emplace_back([] { sessionOpen = false; });
     emergency.OutputFd = options.OutputFd;
     emergency.KilledBy = 0;
-    session->catchTerminatingSignals();
+    session->termination_ = std::make_unique<platform::TerminationGuard>(onTermination);
+    session->undo_.emplace_back([session = session.get()] { session->termination_.reset(); });
     if (auto raw = session->enterRawMode(); !raw) return Fail(raw.error());
   }
   if (options.AltScreen) {
@@ -126,20 +117,6 @@ Result<std::unique_ptr<TerminalSession>> TerminalSession::Open(const Options& op
 
 TerminalSession::~TerminalSession() {
   for (auto undo = undo_.rbegin(); undo != undo_.rend(); ++undo) (*undo)();
-}
-
-void TerminalSession::catchTerminatingSignals() {
-  for (const int signal : kTerminatingSignals) {
-    struct sigaction previous {};
-    sigaction(signal, nullptr, &previous);
-    // A signal the user chose to ignore (nohup, a background job) stays ignored.
-    if (previous.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = onTerminatingSignal;
-    sigfillset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-    undo_.emplace_back([signal, previous] { sigaction(signal, &previous, nullptr); });
-  }
 }
 
 Result<> TerminalSession::enterRawMode() {
@@ -169,7 +146,8 @@ Result<> TerminalSession::enterRawMode() {
 Result<> TerminalSession::writeStep(std::string_view enter, std::string_view leave) {
   const int fd = options_.OutputFd;
   if (options_.FixedSize) {
-    undo_.emplace_back([fd, leave] { [[maybe_unused]] const auto ignored = WriteAll(fd, leave); });
+    undo_.emplace_back(
+        [fd, leave] { [[maybe_unused]] const auto ignored = WriteToTerminal(fd, leave); });
   } else {
     // Registered before the change is made, so there is no moment in which a signal could
     // find the change made but not yet known to the handler.
@@ -177,29 +155,28 @@ Result<> TerminalSession::writeStep(std::string_view enter, std::string_view lea
     emergency.Steps[static_cast<std::size_t>(step)] = EmergencyStep{.Bytes = leave};
     emergency.Count = step + 1;
     undo_.emplace_back([fd, leave, step] {
-      [[maybe_unused]] const auto ignored = WriteAll(fd, leave);
+      [[maybe_unused]] const auto ignored = WriteToTerminal(fd, leave);
       emergency.Count = step;
     });
   }
-  return WriteAll(fd, enter);
+  return WriteToTerminal(fd, enter);
 }
 
 Result<> TerminalSession::watchResizes() {
-  auto pipe = NewPipe();
-  if (!pipe) return Fail(pipe.error());
-  resizeRead_ = pipe->Read;
-  emergency.ResizeWriteFd = pipe->Write;
+  auto wake = platform::Waker::New();
+  if (!wake) return Fail(wake.error());
+  resizes_ = *std::move(wake);
+  emergency.LoopWake = resizes_.get();
   struct sigaction previous {};
   struct sigaction action {};
   action.sa_handler = onResize;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   sigaction(SIGWINCH, &action, &previous);
-  undo_.emplace_back([previous, ends = *pipe] {
+  undo_.emplace_back([this, previous] {
     sigaction(SIGWINCH, &previous, nullptr);
-    emergency.ResizeWriteFd = -1;
-    close(ends.Read);
-    close(ends.Write);
+    emergency.LoopWake = nullptr;
+    resizes_.reset();
   });
   return {};
 }
@@ -216,8 +193,13 @@ Result<WindowSizeMsg> TerminalSession::Size() const {
 
 int TerminalSession::KilledBy() const { return options_.FixedSize ? 0 : emergency.KilledBy.load(); }
 
+std::optional<platform::Waitable> TerminalSession::ResizeWake() const {
+  if (!resizes_) return std::nullopt;
+  return resizes_->Handle();
+}
+
 void TerminalSession::DrainResizes() const {
-  if (resizeRead_ >= 0) Drain(resizeRead_);
+  if (resizes_) resizes_->Clear();
 }
 
 }  // namespace zelk::term
