@@ -1,14 +1,10 @@
 #include "commands/runs.hpp"
 
-#include <fmt/format.h>
-
 #include <cstdint>
 #include <memory>
 
-#include "commands/listing_table.hpp"
 #include "commands/new_client.hpp"
-#include "views/format.hpp"
-#include "views/labels.hpp"
+#include "views/listings.hpp"
 #include "views/runs_table.hpp"
 
 namespace zelk::commands {
@@ -20,15 +16,6 @@ struct RunsFlags {
   std::string Providers;
   std::string Repo;
 };
-
-std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string out;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += separator;
-    out += parts[i];
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -89,16 +76,7 @@ Command NewConnectionsCmd() {
     if (!client) return Fail(client.error());
     auto list = client->ListConnections();
     if (!list) return Fail(list.error());
-    io.Out << RenderListing(*list, "No connections found",
-                            {{4, "Src"}, {20, "Account"}, {30, "Orgs"}, {10, "Repos"}},
-                            [](const domain::Connection& connection) -> TableCells {
-                              return {
-                                  {4, views::ProviderLabel(connection.Provider)},
-                                  {20, views::Truncate(connection.ProviderAccountID, 20)},
-                                  {30, views::Truncate(joined(connection.Orgs, ", "), 30)},
-                                  {10, fmt::format("{}", connection.SelectedRepos.size())},
-                              };
-                            });
+    io.Out << views::RenderConnections(*list);
     return {};
   };
   return connections;
@@ -111,13 +89,7 @@ Command NewReposCmd() {
     if (!client) return Fail(client.error());
     auto list = client->ListRepos();
     if (!list) return Fail(list.error());
-    io.Out << RenderListing(*list, "No repositories found", {{4, "Src"}, {50, "Repository"}},
-                            [](const domain::Repository& repository) -> TableCells {
-                              return {
-                                  {4, views::ProviderLabel(repository.Provider)},
-                                  {50, views::Truncate(repository.Name, 50)},
-                              };
-                            });
+    io.Out << views::RenderRepositories(*list);
     return {};
   };
   return repos;

@@ -87,24 +87,16 @@ std::string Model::View(TimePoint now) const {
 
 std::string Model::renderSelectableTable(const std::vector<domain::PipelineRun>& list,
                                          std::int64_t maxRows, TimePoint now) const {
-  if (list.empty()) return style::Dim.Render("No pipeline runs found");
   const auto total = static_cast<std::int64_t>(list.size());
   const std::int64_t shown = maxRows >= 1 && maxRows < total ? maxRows : total;
   // Scroll just far enough that the selected run is the last row shown.
   const std::int64_t first =
       selectedIdx >= shown && selectedIdx < total ? selectedIdx - shown + 1 : 0;
-  std::string table = views::RunsTableHeader();
-  table += '\n';
-  for (std::int64_t i = first; i < first + shown; ++i) {
-    if (i > first) table += '\n';
-    std::string row = views::RunsTableRow(list[static_cast<std::size_t>(i)], now);
-    table += i == selectedIdx ? kSelectedRow.Render(row) : row;
-  }
-  if (shown < total) {
-    table += "\n";
-    table += views::MoreRunsLine(static_cast<std::size_t>(total - shown));
-  }
-  return table;
+  return views::RenderRunsWindow(
+      list, static_cast<std::size_t>(first), static_cast<std::size_t>(shown), now,
+      [this](std::size_t index, std::string row) {
+        return static_cast<std::int64_t>(index) == selectedIdx ? kSelectedRow.Render(row) : row;
+      });
 }
 
 }  // namespace zelk::dashboard

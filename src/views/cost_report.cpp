@@ -8,12 +8,12 @@
 #include "style/width.hpp"
 #include "views/format.hpp"
 #include "views/report_section.hpp"
+#include "views/table.hpp"
 
 namespace zelk::views {
 
 namespace {
 
-using style::PadLeft;
 using style::PadRight;
 
 // Only the first repositories in the service's order are listed; the rest are not hinted at.
@@ -36,19 +36,30 @@ std::string wasteSection(const std::vector<domain::WasteCategory>& categories) {
   return out;
 }
 
+const Table& repositoryTable() {
+  static const Table table{.columns = {{.title = "Repository", .width = 30, .truncate = true},
+                                       {.title = "Runs", .width = 8, .align = Align::Right},
+                                       {.title = "Compute", .width = 8, .align = Align::Right},
+                                       {.title = "Waste", .width = 8, .align = Align::Right},
+                                       {.title = "Waste%", .width = 6, .align = Align::Right}},
+                           .titleStyle = style::SectionTitle,
+                           .headerIndent = "    ",
+                           .rowIndent = "    "};
+  return table;
+}
+
 std::string repositorySection(const std::vector<domain::RepositoryCost>& repositories) {
   std::string out = SectionHeading("  Top Repositories by Cost");
-  out += style::SectionTitle.Render(fmt::format("    {} {} {} {} {}", PadRight("Repository", 30),
-                                                PadLeft("Runs", 8), PadLeft("Compute", 8),
-                                                PadLeft("Waste", 8), PadLeft("Waste%", 6)));
+  out += repositoryTable().Header();
   out += '\n';
   std::size_t shown = std::min(repositories.size(), kRepositoriesShown);
   for (std::size_t i = 0; i < shown; ++i) {
     const domain::RepositoryCost& repository = repositories[i];
-    out += fmt::format("    {} {:>8} {} {} {:>5.0f}%\n",
-                       PadRight(Truncate(repository.Repository, 30), 30), repository.RunCount,
-                       PadLeft(FormatUSD(repository.ComputeCostUsd), 8),
-                       PadLeft(FormatUSD(repository.WasteCostUsd), 8), repository.WastePercentage);
+    out += repositoryTable().Row({repository.Repository, fmt::format("{}", repository.RunCount),
+                                  FormatUSD(repository.ComputeCostUsd),
+                                  FormatUSD(repository.WasteCostUsd),
+                                  fmt::format("{:.0f}%", repository.WastePercentage)});
+    out += '\n';
   }
   return out;
 }

@@ -5,17 +5,14 @@
 #include <algorithm>
 
 #include "style/palette.hpp"
-#include "style/width.hpp"
 #include "views/format.hpp"
 #include "views/labels.hpp"
 #include "views/report_section.hpp"
+#include "views/table.hpp"
 
 namespace zelk::views {
 
 namespace {
-
-using style::PadLeft;
-using style::PadRight;
 
 // Only the first suggestions in the service's order are listed; the rest are not hinted at.
 constexpr std::size_t kSuggestionsShown = 5;
@@ -33,11 +30,19 @@ std::string summaryLines(const domain::PerformanceSummary& summary) {
   return out;
 }
 
-std::string tableHeader() {
-  return style::SectionTitle.Render(
-      fmt::format("  {} {} {} {} {} {} {} {}", PadRight("Pipeline", 30), PadRight("Rating", 10),
-                  PadLeft("Median", 8), PadLeft("P95", 8), PadLeft("Runs", 8), PadLeft("Trend", 6),
-                  PadLeft("", 5), PadLeft("Cost", 7)));
+const Table& pipelineTable() {
+  static const Table table{.columns = {{.title = "Pipeline", .width = 30, .truncate = true},
+                                       {.title = "Rating", .width = 10},
+                                       {.title = "Median", .width = 8, .align = Align::Right},
+                                       {.title = "P95", .width = 8, .align = Align::Right},
+                                       {.title = "Runs", .width = 8, .align = Align::Right},
+                                       {.title = "Trend", .width = 6, .align = Align::Right},
+                                       {.title = "", .width = 5, .align = Align::Right},
+                                       {.title = "Cost", .width = 7, .align = Align::Right}},
+                           .titleStyle = style::SectionTitle,
+                           .headerIndent = "  ",
+                           .rowIndent = "  "};
+  return table;
 }
 
 // Only an exact zero means "no change"; anything else shows its sign, even when it rounds
@@ -47,13 +52,13 @@ std::string trendChange(double percent) {
 }
 
 std::string pipelineRow(const domain::PipelinePerformance& pipeline) {
-  std::string name = Truncate(fmt::format("{}/{}", pipeline.Repository, pipeline.Pipeline), 30);
-  return fmt::format(
-      "  {} {} {} {} {:>8} {} {} {}\n", PadRight(name, 30),
-      PadRight(RatingLabel(pipeline.Rating), 10), PadLeft(FormatDurationMs(pipeline.MedianMs), 8),
-      PadLeft(FormatDurationMs(pipeline.P95Ms), 8), pipeline.RunCount,
-      PadLeft(TrendSymbol(pipeline.Trend), 6), PadLeft(trendChange(pipeline.TrendChangePercent), 5),
-      PadLeft(FormatUSD(pipeline.ComputeCostUsd), 7));
+  return pipelineTable().Row({fmt::format("{}/{}", pipeline.Repository, pipeline.Pipeline),
+                              RatingLabel(pipeline.Rating), FormatDurationMs(pipeline.MedianMs),
+                              FormatDurationMs(pipeline.P95Ms),
+                              fmt::format("{}", pipeline.RunCount), TrendSymbol(pipeline.Trend),
+                              trendChange(pipeline.TrendChangePercent),
+                              FormatUSD(pipeline.ComputeCostUsd)}) +
+         "\n";
 }
 
 std::string suggestionSection(const std::vector<domain::Suggestion>& suggestions) {
@@ -73,7 +78,7 @@ std::string RenderPerformance(const domain::PerformanceMetrics& metrics) {
   std::string out = style::SectionTitle.Render("Pipeline Performance") + "\n\n";
   out += summaryLines(metrics.Summary);
   out += '\n';
-  out += tableHeader();
+  out += pipelineTable().Header();
   out += '\n';
   for (const domain::PerformanceConnection& connection : metrics.Connections) {
     for (const domain::PipelinePerformance& pipeline : connection.Pipelines) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "style/palette.hpp"
 #include "style/width.hpp"
 #include "views/format.hpp"
@@ -11,10 +13,6 @@ namespace zelk::views {
 
 namespace {
 
-using style::PadRight;
-
-constexpr style::Style kTableHeader = style::Style().Bold().Underline().Foreground(12);
-
 std::string detailLine(std::string_view label, std::string_view value) {
   return fmt::format("  {} {}\n", style::DetailLabel.Render(fmt::format("{}:", label)),
                      style::DetailValue.Render(value));
@@ -22,23 +20,47 @@ std::string detailLine(std::string_view label, std::string_view value) {
 
 }  // namespace
 
-std::string RunsTableHeader() {
-  return kTableHeader.Render(fmt::format("{} {} {} {} {} {} {}", PadRight("St", 3),
-                                         PadRight("Src", 4), PadRight("Repository", 25),
-                                         PadRight("Pipeline", 20), PadRight("Branch", 15),
-                                         PadRight("Duration", 10), PadRight("Age", 10)));
+const Table& RunsTable() {
+  static const Table table{
+      .columns = {{.title = "St", .width = 3},
+                  {.title = "Src", .width = 4},
+                  {.title = "Repository", .width = 25, .truncate = true},
+                  {.title = "Pipeline", .width = 20, .truncate = true},
+                  {.title = "Branch", .width = 15, .truncate = true},
+                  {.title = "Duration", .width = 10},
+                  {.title = "Age", .width = 10}},
+      .rowIndent = " ",
+      .padLastValue = false,
+  };
+  return table;
+}
+
+Cells RunCells(const domain::PipelineRun& run, TimePoint now) {
+  return {StatusSymbol(run.Status),
+          ProviderLabel(run.Provider),
+          run.Repository,
+          run.Pipeline,
+          run.Branch,
+          FormatDurationMs(run.DurationMs),
+          TimeAgo(run.UpdatedAtTime(), now)};
 }
 
 std::string RunsTableRow(const domain::PipelineRun& run, TimePoint now) {
-  return fmt::format(
-      " {} {} {} {} {} {} {}", PadRight(StatusSymbol(run.Status), 3),
-      PadRight(ProviderLabel(run.Provider), 4), PadRight(Truncate(run.Repository, 25), 25),
-      PadRight(Truncate(run.Pipeline, 20), 20), PadRight(Truncate(run.Branch, 15), 15),
-      PadRight(FormatDurationMs(run.DurationMs), 10), TimeAgo(run.UpdatedAtTime(), now));
+  return RunsTable().Row(RunCells(run, now));
 }
 
-std::string MoreRunsLine(std::size_t hiddenRuns) {
-  return fmt::format("... and {} more runs", hiddenRuns);
+std::string RenderRunsWindow(const std::vector<domain::PipelineRun>& runs, std::size_t first,
+                             std::size_t count, TimePoint now, const RowMarker& markRow) {
+  if (runs.empty()) return style::Dim.Render("No pipeline runs found");
+  const std::size_t end = std::min(runs.size(), first + count);
+  std::string out = RunsTable().Header();
+  for (std::size_t i = first; i < end; ++i) {
+    out += '\n';
+    out += markRow(i, RunsTableRow(runs[i], now));
+  }
+  const std::size_t shown = end > first ? end - first : 0;
+  if (shown < runs.size()) out += fmt::format("\n... and {} more runs", runs.size() - shown);
+  return out;
 }
 
 std::string RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit) {
@@ -47,21 +69,8 @@ std::string RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::i
 
 std::string RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
                             TimePoint now) {
-  if (runs.empty()) return style::Dim.Render("No pipeline runs found");
-  std::size_t shown = runs.size();
-  if (limit >= 1 && static_cast<std::size_t>(limit) < runs.size()) {
-    shown = static_cast<std::size_t>(limit);
-  }
-  std::string out = RunsTableHeader();
-  for (std::size_t i = 0; i < shown; ++i) {
-    out += '\n';
-    out += RunsTableRow(runs[i], now);
-  }
-  if (shown < runs.size()) {
-    out += '\n';
-    out += MoreRunsLine(runs.size() - shown);
-  }
-  return out;
+  const std::size_t shown = limit >= 1 ? static_cast<std::size_t>(limit) : runs.size();
+  return RenderRunsWindow(runs, 0, shown, now, [](std::size_t, std::string row) { return row; });
 }
 
 std::string RenderSummary(const std::vector<domain::PipelineRun>& runs) {

@@ -1,23 +1,36 @@
 // The run renderers: the runs table, the one-line summary of counts and success rate, and
-// the detail page of one run. The header line and row text are exported so that the
-// dashboard's selectable table is built from the same pieces.
+// the detail page of one run. The table's columns and its window of rows are exported so
+// that the dashboard's selectable table is the same table.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/clock.hpp"
 #include "domain/run.hpp"
+#include "views/table.hpp"
 
 namespace zelk::views {
 
-// The column titles, bold, underlined, in colour 12; no line break.
-std::string RunsTableHeader();
+// Status, provider, repository, pipeline, branch, duration and age; titles bold, underlined,
+// in colour 12, each row after a leading blank.
+const Table& RunsTable();
+// One run's values in the columns of RunsTable.
+Cells RunCells(const domain::PipelineRun& run, TimePoint now);
 // One row, leading blank included, no line break and no background.
 std::string RunsTableRow(const domain::PipelineRun& run, TimePoint now);
-// "... and N more runs": the line under a table that shows only part of its runs.
-std::string MoreRunsLine(std::size_t hiddenRuns);
+
+// Gets each shown row's index in the list and its text, and returns what to draw for it (a
+// highlighted row, for example).
+using RowMarker = std::function<std::string(std::size_t index, std::string row)>;
+
+// The header, the `count` runs from index `first`, each through `markRow`, and "... and N
+// more runs" when the list holds more runs than that; "No pipeline runs found" for an empty
+// list. No final line break.
+std::string RenderRunsWindow(const std::vector<domain::PipelineRun>& runs, std::size_t first,
+                             std::size_t count, TimePoint now, const RowMarker& markRow);
 
 // The header and the first `limit` rows (every run when limit < 1), then the line of runs
 // not shown; "No pipeline runs found" for an empty list. No final line break.

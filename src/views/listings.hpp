@@ -1,0 +1,18 @@
+// The one-shot listings of connected providers and repositories: a table of one row per item,
+// in the order received, or a dim line when there are none.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "domain/inventory.hpp"
+
+namespace zelk::views {
+
+// Src, Account, Orgs and Repos; "No connections found" when empty. Ends with a line break.
+std::string RenderConnections(const std::vector<domain::Connection>& connections);
+
+// Src and Repository; "No repositories found" when empty. Ends with a line break.
+std::string RenderRepositories(const std::vector<domain::Repository>& repositories);
+
+}  // namespace zelk::views

@@ -1,0 +1,70 @@
+#include "views/table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "style/color_scope.hpp"
+
+namespace zelk::views {
+namespace {
+
+using zelk::testing::ColorScope;
+
+class TableTest : public ::testing::Test {
+ protected:
+  ColorScope color_{false};
+};
+
+TEST_F(TableTest, HeaderAndRowsShareWidthsAndAlignment) {
+  const Table table{.columns = {{.title = "Name", .width = 6},
+                                {.title = "Runs", .width = 5, .align = Align::Right}},
+                    .headerIndent = "  ",
+                    .rowIndent = "  "};
+  EXPECT_EQ(table.Header(), "  Name    Runs");
+  EXPECT_EQ(table.Row({"web", "12"}), "  web       12");
+  // A value wider than a column that does not truncate pushes the rest right.
+  EXPECT_EQ(table.Row({"a-long-name", "1"}), "  a-long-name     1");
+}
+
+TEST_F(TableTest, TruncatesOnlyColumnsThatAskForIt) {
+  const Table table{
+      .columns = {{.title = "A", .width = 6, .truncate = true}, {.title = "B", .width = 3}}};
+  EXPECT_EQ(table.Row({"abcdefgh", "wxyz"}), "abc... wxyz");
+  // The cut counts bytes and keeps characters whole; the padding counts characters.
+  EXPECT_EQ(table.Row({"éééééé", "é"}), "é...   é  ");
+}
+
+TEST_F(TableTest, LastValueUnpaddedWhenAsked) {
+  Table table{.columns = {{.title = "A", .width = 3}, {.title = "B", .width = 5}}};
+  table.padLastValue = false;
+  EXPECT_EQ(table.Header(), "A   B    ");
+  EXPECT_EQ(table.Row({"x", "y"}), "x   y");
+}
+
+TEST_F(TableTest, FittedColumnsTakeTheLongestOfTitleAndValues) {
+  const Table table{.columns = {{.title = "ID"},
+                                {.title = "Repository", .width = 4, .truncate = true},
+                                {.title = "Age", .align = Align::Right}}};
+  const std::vector<Cells> rows = {{"1", "acme/web", "5m ago"}, {"12345", "x", "1h ago"}};
+  const Table fitted = table.FittedTo(rows);
+  EXPECT_EQ(fitted.columns[0].width, 5);
+  EXPECT_EQ(fitted.columns[1].width, 4);
+  EXPECT_EQ(fitted.columns[2].width, 6);
+  EXPECT_EQ(fitted.Header(), "ID    Repository    Age");
+  EXPECT_EQ(fitted.Row(rows[0]), "1     a... 5m ago");
+  // Without fitting, a fit column neither pads nor cuts.
+  EXPECT_EQ(table.Row(rows[1]), "12345 x    1h ago");
+}
+
+TEST(TableColour, TitlesTakeTheTableStyleAndRowsStayPlain) {
+  ColorScope color(true);
+  const Table table{.columns = {{.title = "A", .width = 2}}, .rowIndent = " "};
+  EXPECT_EQ(table.Header(), kColumnTitles.Render("A "));
+  EXPECT_NE(table.Header(), "A ");
+  EXPECT_EQ(table.Row({"x"}), " x ");
+}
+
+}  // namespace
+}  // namespace zelk::views
