@@ -3,13 +3,13 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
-#include <cctype>
 #include <charconv>
 #include <memory>
 #include <mutex>
 #include <string_view>
 
 #include "api/client.hpp"
+#include "core/text.hpp"
 
 namespace zelk::api {
 
@@ -24,22 +24,6 @@ struct CurlFree {
 
 template <class T>
 using CurlPtr = std::unique_ptr<T, CurlFree>;
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-    text.remove_prefix(1);
-  }
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // What arrives while a transfer runs. libcurl reports every response of a redirect chain
 // to the header callback; only the last one counts.
@@ -69,13 +53,13 @@ size_t onHeader(char* data, size_t size, size_t count, void* context) {
         std::from_chars(line.data() + space + 1, line.data() + line.size(), status);
       }
       exchange.LastStatus = status;
-    } else if (trim(line).empty()) {
+    } else if (TrimAsciiSpace(line).empty()) {
       exchange.FinalHeadersSeen =
           exchange.LastStatus >= 200 &&
           !isFollowedRedirect(exchange.LastStatus, exchange.Response.Headers);
     } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
-      exchange.Response.Headers.emplace(lower(trim(line.substr(0, colon))),
-                                        std::string(trim(line.substr(colon + 1))));
+      exchange.Response.Headers.emplace(AsciiLower(TrimAsciiSpace(line.substr(0, colon))),
+                                        std::string(TrimAsciiSpace(line.substr(colon + 1))));
     }
   } catch (...) {
     return 0;  // out of memory: libcurl ends the transfer with an error

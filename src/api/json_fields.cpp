@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-
 #include "api/sanitize.hpp"
 
 namespace zelk::api::json {
@@ -29,8 +27,6 @@ std::string_view typeName(simdjson::dom::element value) {
   return "an unknown value";
 }
 
-char lowerASCII(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 void Failure::PrependMember(std::string_view key) {
@@ -54,10 +50,6 @@ std::string Failure::Text() const {
 
 Failure typeMismatch(std::string_view expected, simdjson::dom::element value) {
   return {.reason = fmt::format("expected {}, got {}", expected, typeName(value))};
-}
-
-bool equalIgnoringASCIICase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) { return lowerASCII(x) == lowerASCII(y); });
 }
 
 Status readValue(simdjson::dom::element value, std::string& out) {

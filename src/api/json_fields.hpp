@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text.hpp"
+
 namespace zelk::api::json {
 
 // Why reading failed and where. `path` (such as "data[3].durationMs") grows at its front
@@ -58,8 +60,6 @@ Status readValue(simdjson::dom::element value, Record& out);
 // "expected <expected>, got <the JSON type of value>".
 Failure typeMismatch(std::string_view expected, simdjson::dom::element value);
 
-bool equalIgnoringASCIICase(std::string_view a, std::string_view b);
-
 template <class Member>
 struct MemberPointer;
 template <class Record, class T>
@@ -97,7 +97,7 @@ std::optional<Match> findField(std::span<const Field<Record>> fields, std::strin
     if (++index == fields.size()) index = 0;
   }
   for (index = 0; index < fields.size(); ++index) {
-    if (equalIgnoringASCIICase(fields[index].name, key)) return Match{index, false};
+    if (EqualIgnoringAsciiCase(fields[index].name, key)) return Match{index, false};
   }
   return std::nullopt;
 }

@@ -3,8 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
+
+#include "core/text.hpp"
 
 namespace zelk::commands {
 namespace {
@@ -19,9 +20,7 @@ std::string flagColumn(const CLI::Option& option) {
       option.get_snames().empty() ? "    " : fmt::format("-{}, ", option.get_snames().front());
   if (!option.get_lnames().empty()) column += "--" + option.get_lnames().front();
   if (option.get_expected_min() > 0) {
-    std::string type = option.get_type_name();
-    std::ranges::transform(type, type.begin(), [](unsigned char c) { return std::tolower(c); });
-    column += " " + type;
+    column += " " + AsciiLower(option.get_type_name());
   }
   return column;
 }

@@ -3,17 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cctype>
 #include <numeric>
+
+#include "core/text.hpp"
 
 namespace zelk::commands {
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::ranges::transform(out, out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
 
 // Single-character insertions, deletions and substitutions that turn a into b.
 std::size_t editDistance(std::string_view a, std::string_view b) {
@@ -35,10 +30,10 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 
 std::vector<std::string> SuggestionsFor(std::string_view word,
                                         const std::vector<std::string>& names) {
-  const std::string typed = lower(word);
+  const std::string typed = AsciiLower(word);
   std::vector<std::string> close;
   for (const std::string& name : names) {
-    const std::string candidate = lower(name);
+    const std::string candidate = AsciiLower(name);
     if (editDistance(typed, candidate) <= 2 || (!typed.empty() && candidate.starts_with(typed))) {
       close.push_back(name);
     }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "core/text.hpp"
+
 namespace zelk::term {
 namespace {
 
@@ -38,29 +40,10 @@ bool isControl(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
 bool isPrintableAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7f; }
 
 // Continuation bytes that follow a UTF-8 lead byte, or 0 when `byte` cannot start a
-// character (stray continuation bytes, overlong two-byte leads, values past U+10FFFF).
+// character of more than one byte.
 int utf8Continuations(unsigned char byte) {
-  if (byte >= 0xc2 && byte <= 0xdf) return 1;
-  if (byte >= 0xe0 && byte <= 0xef) return 2;
-  if (byte >= 0xf0 && byte <= 0xf4) return 3;
-  return 0;
-}
-
-// The allowed range of the first continuation byte, which rules out overlong forms,
-// surrogates and code points past U+10FFFF.
-bool validSecondByte(unsigned char lead, unsigned char byte) {
-  switch (lead) {
-    case 0xe0:
-      return byte >= 0xa0 && byte <= 0xbf;
-    case 0xed:
-      return byte >= 0x80 && byte <= 0x9f;
-    case 0xf0:
-      return byte >= 0x90 && byte <= 0xbf;
-    case 0xf4:
-      return byte >= 0x80 && byte <= 0x8f;
-    default:
-      return byte >= 0x80 && byte <= 0xbf;
-  }
+  const auto length = static_cast<int>(Utf8SequenceLength(byte));
+  return length > 1 ? length - 1 : 0;
 }
 
 // xterm's modifier parameter: 1 + shift(1) + alt(2) + ctrl(4).
@@ -303,8 +286,8 @@ void KeyDecoder::startUtf8(unsigned char lead, bool alt) {
 
 void KeyDecoder::utf8(unsigned char byte, std::vector<Msg>& out) {
   const bool valid = pending_.size() == 1
-                         ? validSecondByte(static_cast<unsigned char>(pending_.front()), byte)
-                         : (byte >= 0x80 && byte <= 0xbf);
+                         ? Utf8SecondByteFits(static_cast<unsigned char>(pending_.front()), byte)
+                         : IsUtf8Continuation(byte);
   if (!valid) {
     state_ = State::Ground;
     pending_.clear();

@@ -1,5 +1,7 @@
 #include "views/text_cut.hpp"
 
+#include "core/text.hpp"
+
 namespace zelk::views {
 
 namespace {
@@ -8,15 +10,14 @@ namespace {
 // eat into invalid text.
 constexpr std::size_t kMaxContinuationBytes = 3;
 
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 }  // namespace
 
 std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes) {
   if (text.size() <= maxBytes) return text;
   std::size_t cut = maxBytes;
-  for (std::size_t steps = 0;
-       cut > 0 && steps < kMaxContinuationBytes && isContinuationByte(text[cut]); ++steps) {
+  for (std::size_t steps = 0; cut > 0 && steps < kMaxContinuationBytes &&
+                              IsUtf8Continuation(static_cast<unsigned char>(text[cut]));
+       ++steps) {
     --cut;
   }
   return text.substr(0, cut);
