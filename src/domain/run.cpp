@@ -91,6 +91,13 @@ std::vector<const PipelineRun*> RefsOf(const std::vector<PipelineRun>& runs) {
   return refs;
 }
 
-zelk::Duration PipelineRun::Duration() const { return std::chrono::milliseconds{DurationMs}; }
+// A Duration counts nanoseconds and holds about 292 years; a longer run (which only a broken
+// service would report) stays at the limit instead of wrapping round to a negative time.
+zelk::Duration PipelineRun::Duration() const {
+  constexpr std::int64_t kLongestMs = zelk::Duration::max().count() / 1'000'000;
+  if (DurationMs > kLongestMs) return zelk::Duration::max();
+  if (DurationMs < -kLongestMs) return zelk::Duration::min();
+  return std::chrono::milliseconds{DurationMs};
+}
 
 }  // namespace zelk::domain

@@ -77,16 +77,19 @@ double successRate(const TrendRuns& runs) {
   return static_cast<double>(succeeded) / static_cast<double>(finished) * 100;
 }
 
-// Mean duration of successful runs that have one; runs of zero length are left out.
+// Mean duration of successful runs that have one; runs of zero length are left out. The sum
+// is taken in 128 bits: two runs that each fit a Duration can overflow it together, while
+// their mean always fits.
 Duration averageDuration(const TrendRuns& runs) {
-  Duration total{0};
+  __extension__ typedef __int128 Sum;
+  Sum total = 0;
   std::int64_t counted = 0;
   for (const TrendRun& run : runs) {
     if (run.outcome != TrendRun::succeeded || run.duration <= Duration::zero()) continue;
-    total += run.duration;
+    total += run.duration.count();
     ++counted;
   }
-  return counted == 0 ? Duration{0} : total / counted;
+  return counted == 0 ? Duration{0} : Duration{static_cast<Duration::rep>(total / counted)};
 }
 
 std::vector<RepoStats> repoSuccessRates(const TrendRuns& runs) {

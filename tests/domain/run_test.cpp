@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace zelk::domain {
 namespace {
 
@@ -29,6 +31,25 @@ TEST(PipelineRun, KeyJoinsProviderRepositoryAndIdWithColons) {
 TEST(PipelineRun, DurationIsMilliseconds) {
   PipelineRun run{.DurationMs = 1500};
   EXPECT_EQ(run.Duration(), milliseconds{1500});
+}
+
+// A Duration counts nanoseconds in 64 bits, about 292 years; longer runs must not wrap round.
+TEST(PipelineRun, DurationBeyondWhatADurationHoldsStaysAtItsLimit) {
+  constexpr std::int64_t kLongestMs = zelk::Duration::max().count() / 1'000'000;
+  struct Case {
+    std::int64_t ms;
+    zelk::Duration expected;
+  } cases[] = {
+      {kLongestMs, milliseconds{kLongestMs}},
+      {kLongestMs + 1, zelk::Duration::max()},
+      {std::numeric_limits<std::int64_t>::max(), zelk::Duration::max()},
+      {-kLongestMs, milliseconds{-kLongestMs}},
+      {-kLongestMs - 1, zelk::Duration::min()},
+      {std::numeric_limits<std::int64_t>::min(), zelk::Duration::min()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PipelineRun{.DurationMs = c.ms}.Duration(), c.expected) << c.ms;
+  }
 }
 
 struct TimestampCase {

@@ -51,6 +51,16 @@ TEST(CalculateTrends, AverageCountsSuccessfulRunsWithADuration) {
   EXPECT_EQ(CalculateTrends(runs, kNow).AvgDuration, 45'000'500us);
 }
 
+// Each run fits a Duration (nanoseconds in 64 bits, about 292 years); their sum does not.
+TEST(CalculateTrends, AverageOfDurationsWhoseSumExceedsADurationIsExact) {
+  constexpr std::int64_t kLongMs = 5'000'000'000'000;  // about 158 years
+  std::vector<domain::PipelineRun> runs = {MakeRun("a", "success", Ago(1h), kLongMs),
+                                           MakeRun("a", "success", Ago(2h), kLongMs + 2)};
+  TrendSummary trends = CalculateTrends(runs, kNow);
+  EXPECT_EQ(trends.AvgDuration, std::chrono::milliseconds{kLongMs + 1});
+  EXPECT_NE(RenderTrends(trends).find("Avg duration: "), std::string::npos);
+}
+
 TEST(CalculateTrends, SortsRepositoriesByteWise) {
   std::vector<domain::PipelineRun> runs = {MakeRun("b/x", "success"), MakeRun("a/y", "failure"),
                                            MakeRun("Zeta", "cancelled"), MakeRun("b/x", "failure")};
