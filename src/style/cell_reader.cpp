@@ -9,27 +9,32 @@ namespace {
 constexpr char kEscape = '\x1b';
 constexpr char kBell = '\x07';
 
+struct EscapeEnd {
+  std::size_t End;
+  bool CutOff;
+};
+
 // End of the escape sequence starting at `pos` (which holds ESC): a CSI runs to its final
 // byte, an OSC to BEL or ESC \, any other escape is two bytes. A sequence cut off by the
 // end of the text runs to the end.
-std::size_t escapeEnd(std::string_view text, std::size_t pos) {
+EscapeEnd escapeEnd(std::string_view text, std::size_t pos) {
   std::size_t i = pos + 1;
-  if (i >= text.size()) return i;
+  if (i >= text.size()) return {i, true};
   if (text[i] == '[') {
     for (++i; i < text.size(); ++i) {
       unsigned char c = static_cast<unsigned char>(text[i]);
-      if (c >= 0x40 && c <= 0x7e) return i + 1;
+      if (c >= 0x40 && c <= 0x7e) return {i + 1, false};
     }
-    return i;
+    return {i, true};
   }
   if (text[i] == ']') {
     for (++i; i < text.size(); ++i) {
-      if (text[i] == kBell) return i + 1;
-      if (text[i] == kEscape && i + 1 < text.size() && text[i + 1] == '\\') return i + 2;
+      if (text[i] == kBell) return {i + 1, false};
+      if (text[i] == kEscape && i + 1 < text.size() && text[i + 1] == '\\') return {i + 2, false};
     }
-    return i;
+    return {i, true};
   }
-  return i + 1;
+  return {i + 1, false};
 }
 
 }  // namespace
@@ -37,8 +42,11 @@ std::size_t escapeEnd(std::string_view text, std::size_t pos) {
 bool CellReader::Next(Cell& cell) {
   if (pos_ >= text_.size()) return false;
   if (text_[pos_] == kEscape) {
-    std::size_t end = escapeEnd(text_, pos_);
-    cell = Cell{.Bytes = text_.substr(pos_, end - pos_), .IsEscape = true, .Columns = 0};
+    const auto [end, cutOff] = escapeEnd(text_, pos_);
+    cell = Cell{.Bytes = text_.substr(pos_, end - pos_),
+                .IsEscape = true,
+                .IsCutOff = cutOff,
+                .Columns = 0};
     pos_ = end;
     return true;
   }

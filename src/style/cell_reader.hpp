@@ -11,6 +11,7 @@ namespace zelk::style {
 struct Cell {
   std::string_view Bytes;
   bool IsEscape = false;  // an escape sequence: no columns and no code point
+  bool IsCutOff = false;  // an escape sequence that the end of the text left unfinished
   int Columns = 0;        // display columns of a code point: 0, 1 or 2
 };
 

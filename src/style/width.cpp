@@ -8,6 +8,15 @@ namespace zelk::style {
 
 namespace {
 
+// `text` without an escape sequence that its end cut off. Blanks after such a sequence would
+// become its bytes (a blank is valid inside a CSI) and never show.
+std::string_view withoutCutOffEscape(std::string_view text) {
+  Cell last;
+  CellReader reader(text);
+  for (Cell cell; reader.Next(cell);) last = cell;
+  return last.IsCutOff ? text.substr(0, text.size() - last.Bytes.size()) : text;
+}
+
 std::string blanks(std::string_view text, std::int64_t width) {
   return std::string(
       static_cast<std::size_t>(std::max<std::int64_t>(0, width - VisibleLength(text))), ' ');
@@ -40,7 +49,8 @@ std::int64_t VisibleLength(std::string_view text) {
 }
 
 std::string PadRight(std::string_view text, std::int64_t width) {
-  return std::string(text) + blanks(text, width);
+  const std::string_view whole = withoutCutOffEscape(text);
+  return std::string(whole) + blanks(whole, width);
 }
 
 std::string PadLeft(std::string_view text, std::int64_t width) {

@@ -19,6 +19,8 @@ std::int64_t VisibleLength(std::string_view text);
 
 // The text with blanks added on the right (PadRight) or left (PadLeft) until its
 // VisibleLength reaches `width`; a text already that long comes back unchanged, never cut.
+// PadRight drops an escape sequence that the end of the text cut off, which would otherwise
+// swallow the blanks after it.
 std::string PadRight(std::string_view text, std::int64_t width);
 std::string PadLeft(std::string_view text, std::int64_t width);
 

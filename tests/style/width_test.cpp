@@ -56,6 +56,16 @@ TEST(Pad, FillsByVisibleLengthAndNeverCuts) {
   }
 }
 
+// A sequence cut off at the end would take the blanks that follow it as its own bytes, and
+// the padded text would come out short.
+TEST(Pad, RightPaddingIsNotSwallowedByAnUnterminatedEscape) {
+  for (const std::string text : {"ab\x1b[", "ab\x1b[38;5", "ab\x1b", "ab\x1b]8;;http://x"}) {
+    const std::string padded = PadRight(text, 6);
+    EXPECT_EQ(VisibleLength(padded), 6) << padded;
+    EXPECT_EQ(padded, "ab    ") << padded;
+  }
+}
+
 TEST(JoinVertical, StacksBlocksWithEmptyBlocksAsEmptyLines) {
   EXPECT_EQ(JoinVertical({}), "");
   EXPECT_EQ(JoinVertical({"a"}), "a");
