@@ -1,8 +1,12 @@
 #include "api/sanitize.hpp"
 
+#include <fmt/format.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "core/text.hpp"
 
 namespace zelk::api {
 namespace {
@@ -10,32 +14,46 @@ namespace {
 constexpr unsigned char kDelete = 0x7F;
 // The lead byte of U+0080–U+00BF; followed by 0x80–0x9F it encodes a C1 control.
 constexpr unsigned char kC1Lead = 0xC2;
+// The lead bytes of the direction controls: U+061C is D8 9C, the others are E2 80 xx or E2 81 xx.
+constexpr unsigned char kArabicLead = 0xD8;
+constexpr unsigned char kPunctuationLead = 0xE2;
 
 bool isC0Control(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n'; }
 
 bool isC1Second(unsigned char c) { return c >= 0x80 && c <= 0x9F; }
 
-// Byte length of the control character starting at `i` (1 for C0 or DEL, 2 for a C1
-// control), or 0 when no control starts there.
+// Whether the three bytes at `i` encode U+200E, U+200F, U+202A–U+202E or U+2066–U+2069.
+bool isDirectionControl(std::string_view text, std::size_t i) {
+  if (i + 2 >= text.size()) return false;
+  const auto second = static_cast<unsigned char>(text[i + 1]);
+  const auto third = static_cast<unsigned char>(text[i + 2]);
+  if (second == 0x80) return third == 0x8E || third == 0x8F || (third >= 0xAA && third <= 0xAE);
+  return second == 0x81 && third >= 0xA6 && third <= 0xA9;
+}
+
+// Byte length of the control character starting at `i` (1 for C0 or DEL, 2 for a C1 control
+// or U+061C, 3 for the other direction controls), or 0 when no control starts there.
 std::size_t controlLength(std::string_view text, std::size_t i) {
   const auto c = static_cast<unsigned char>(text[i]);
   if (isC0Control(c) || c == kDelete) return 1;
-  if (c == kC1Lead && i + 1 < text.size() && isC1Second(static_cast<unsigned char>(text[i + 1]))) {
-    return 2;
-  }
+  const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+  if (c == kC1Lead && isC1Second(next)) return 2;
+  if (c == kArabicLead && next == 0x9C) return 2;
+  if (c == kPunctuationLead && isDirectionControl(text, i)) return 3;
   return 0;
 }
 
-// True when some byte of `word` is below 0x20, is DEL or is the C1 lead byte: the only
-// bytes that can start a control. Exact enough to skip clean words; candidates are checked
-// byte by byte.
+// True when some byte of `word` is below 0x20, is DEL or is one of the lead bytes above: the
+// only bytes that can start a control. Exact enough to skip clean words; candidates are
+// checked byte by byte.
 bool mayHoldControl(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHighBits = 0x8080808080808080;
   const auto hasZeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighBits; };
   const std::uint64_t below0x20 = (word - kOnes * 0x20) & ~word & kHighBits;
   return (below0x20 | hasZeroByte(word ^ (kOnes * kDelete)) |
-          hasZeroByte(word ^ (kOnes * kC1Lead))) != 0;
+          hasZeroByte(word ^ (kOnes * kC1Lead)) | hasZeroByte(word ^ (kOnes * kArabicLead)) |
+          hasZeroByte(word ^ (kOnes * kPunctuationLead))) != 0;
 }
 
 // The first control in the eight bytes at `start`, or npos.
@@ -66,14 +84,22 @@ std::size_t firstControl(std::string_view text) {
   return text.size() % 8 == 0 ? std::string_view::npos : controlInWord(text, text.size() - 8);
 }
 
-void appendCaret(std::string& out, std::string_view control) {
-  const auto c = static_cast<unsigned char>(control.back());
+// A C0 control, DEL or a C1 control in caret notation; a direction control as its code point.
+void appendVisible(std::string& out, std::string_view control) {
+  const auto lead = static_cast<unsigned char>(control.front());
+  const auto last = static_cast<unsigned char>(control.back());
+  if (lead == kArabicLead || lead == kPunctuationLead) {
+    // controlLength matched the whole sequence, so it decodes.
+    out +=
+        fmt::format("<U+{:04X}>", static_cast<std::uint32_t>(DecodeUtf8At(control, 0)->codePoint));
+    return;
+  }
   out += '^';
-  if (control.size() == 2) {
+  if (lead == kC1Lead) {
     out += '[';
-    out += static_cast<char>(c - 0x40);
+    out += static_cast<char>(last - 0x40);
   } else {
-    out += c == kDelete ? '?' : static_cast<char>(c + 0x40);
+    out += last == kDelete ? '?' : static_cast<char>(last + 0x40);
   }
 }
 
@@ -96,7 +122,7 @@ std::string CleanControls(std::string_view text) {
       out += text[i++];
       continue;
     }
-    appendCaret(out, text.substr(i, length));
+    appendVisible(out, text.substr(i, length));
     i += length;
   }
   return out;

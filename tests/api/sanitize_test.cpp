@@ -48,5 +48,29 @@ INSTANTIATE_TEST_SUITE_P(
         CleanCase{"OtherScriptsKept", "デプロイ ✓ 🚀", "デプロイ ✓ 🚀"}),
     caseName<CleanCase>);
 
+// Direction controls reorder what follows them on the terminal, so "main\u202Egnp.exe" would
+// display as "mainexe.png": each one is shown by its code point instead.
+INSTANTIATE_TEST_SUITE_P(
+    DirectionControls, CleanControlsTest,
+    testing::Values(
+        CleanCase{"RightToLeftOverride", "main\u202Egnp.exe", "main<U+202E>gnp.exe"},
+        CleanCase{"Embeddings", "\u202A\u202B\u202C\u202D", "<U+202A><U+202B><U+202C><U+202D>"},
+        CleanCase{"Isolates", "\u2066a\u2067b\u2068c\u2069", "<U+2066>a<U+2067>b<U+2068>c<U+2069>"},
+        CleanCase{"Marks", "\u200E\u200F\u061C", "<U+200E><U+200F><U+061C>"},
+        CleanCase{"AfterEightBytesAndAtTheEnd", "acme/web-api\u202E", "acme/web-api<U+202E>"},
+        CleanCase{"AcrossAWordBoundary", "acme/w\u2066b", "acme/w<U+2066>b"},
+        CleanCase{"BesideCaretNotation", "\x1b\u200F\x07", "^[<U+200F>^G"},
+        CleanCase{"NeighboursKept", "\u2029\u206A\u200D\u2010\u061B\u0627",
+                  "\u2029\u206A\u200D\u2010\u061B\u0627"},
+        CleanCase{"CutOffSequenceKept", "end\xe2\x80", "end\xe2\x80"}),
+    caseName<CleanCase>);
+
+TEST(ContainsControls, AgreesWithCleanControls) {
+  for (const std::string text : {"plain ascii text", "✓ deployed", "x\u202Ey", "0123456789\u2069",
+                                 "\u061C", "\xd8", "a\x1b", "أهلا", "\u2029"}) {
+    EXPECT_EQ(ContainsControls(text), CleanControls(text) != text) << text;
+  }
+}
+
 }  // namespace
 }  // namespace zelk::api
