@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -115,11 +116,16 @@ std::int64_t retryAfterSeconds(const Headers& headers) {
   return seconds;
 }
 
-// The service's own message, or the status's reason phrase when it gives none.
+// The service's own message, or the status's reason phrase when it gives none. The message
+// becomes part of a one-line error, so its line breaks and tabs become blanks (its other
+// control characters were made visible when it was decoded).
 std::string messageOf(int status, std::string_view body) {
   if (Result<APIErrorResponse> response = decodeErrorResponse(body);
       response && !response->Error.Message.empty()) {
-    return std::move(response->Error.Message);
+    std::string message = std::move(response->Error.Message);
+    std::ranges::replace_if(
+        message, [](char c) { return c == '\n' || c == '\t'; }, ' ');
+    return message;
   }
   return std::string(reasonPhrase(status));
 }

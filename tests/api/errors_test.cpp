@@ -62,5 +62,24 @@ TEST(ParseError, ServiceMessageIsKeptInTheKind) {
   EXPECT_EQ(error.Text(), "rate limited: easy (retry after 2s)");
 }
 
+// The message ends up on the one error line: a service text with line breaks or tabs must not
+// spread it over several lines, nor smuggle control characters through.
+TEST(ParseError, ServiceMessageStaysOnOneLine) {
+  struct Case {
+    int status;
+    std::string message;  // as JSON
+    std::string text;
+  } cases[] = {
+      {500, R"(line one\nline two)", "server error (500): line one line two"},
+      {401, R"(key\trevoked\n\n)", "authentication error: key revoked  "},
+      {404, R"(\u001b[2Jgone\u202Eslow)", "not found: ^[[2Jgone<U+202E>slow"},
+  };
+  for (const Case& c : cases) {
+    const Error error =
+        parseError(c.status, {}, R"({"error":{"code":"x","message":")" + c.message + R"("}})");
+    EXPECT_EQ(error.Text(), c.text);
+  }
+}
+
 }  // namespace
 }  // namespace zelk::api
