@@ -1,7 +1,6 @@
 #include "config/config.hpp"
 
 #include <fmt/format.h>
-#include <yaml-cpp/yaml.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +8,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "config/settings_yaml.hpp"
 #include "platform/files.hpp"
 #include "platform/home_dir.hpp"
 
@@ -17,68 +17,9 @@ namespace {
 
 constexpr std::int64_t kDefaultRefreshSeconds = 15;
 
-// The position that yaml-cpp reports, counted from 1 as editors do.
-std::string located(const YAML::Mark& mark, std::string_view what) {
-  if (mark.is_null()) return std::string(what);
-  return fmt::format("line {}, column {}: {}", mark.line + 1, mark.column + 1, what);
-}
-
-Result<std::string> readText(const YAML::Node& node, std::string_view key) {
-  if (node.IsNull()) return std::string();
-  if (!node.IsScalar()) return Fail(located(node.Mark(), fmt::format("{} must be a text", key)));
-  return node.Scalar();
-}
-
-// A whole number written plainly; a quoted "30" is a text, and 1.5 or "abc" are no integers.
-Result<std::int64_t> readInteger(const YAML::Node& node, std::string_view key) {
-  if (node.IsNull()) return 0;
-  std::int64_t value = 0;
-  if (!node.IsScalar() || node.Tag() == "!" || !YAML::convert<std::int64_t>::decode(node, value)) {
-    return Fail(located(node.Mark(), fmt::format("{} must be a whole number of seconds", key)));
-  }
-  return value;
-}
-
-// Applies the keys present in `root` to `config`; unknown keys are ignored.
-Result<> applyYAML(const YAML::Node& root, Config& config) {
-  if (root.IsNull()) return {};
-  if (!root.IsMap()) return Fail(located(root.Mark(), "expected a mapping of settings"));
-  if (const YAML::Node url = root["api_url"]) {
-    auto text = readText(url, "api_url");
-    if (!text) return Fail(text.error());
-    config.APIURL = *text;
-  }
-  if (const YAML::Node key = root["api_key"]) {
-    auto text = readText(key, "api_key");
-    if (!text) return Fail(text.error());
-    config.APIKey = *text;
-  }
-  if (const YAML::Node refresh = root["refresh_interval"]) {
-    auto seconds = readInteger(refresh, "refresh_interval");
-    if (!seconds) return Fail(seconds.error());
-    config.RefreshSeconds = *seconds;
-  }
-  return {};
-}
-
-Result<> parse(const std::string& content, Config& config) {
-  try {
-    return applyYAML(YAML::Load(content), config);
-  } catch (const YAML::Exception& e) {
-    return Fail(located(e.mark, e.msg));
-  }
-}
-
-Result<std::string> marshal(const Config& config) {
-  YAML::Emitter out;
-  out << YAML::BeginMap;
-  out << YAML::Key << "api_url" << YAML::Value << config.APIURL;
-  out << YAML::Key << "api_key" << YAML::Value << config.APIKey;
-  out << YAML::Key << "refresh_interval" << YAML::Value << config.RefreshSeconds;
-  out << YAML::EndMap;
-  if (!out.good()) return Fail(out.GetLastError());
-  return std::string(out.c_str()) + "\n";
-}
+// A configuration is a few lines; a file far beyond that is a mistake (a log saved under the
+// wrong name, say), which parsing would only spend time and memory on.
+constexpr std::size_t kLargestFile = 1 << 20;
 
 }  // namespace
 
@@ -108,7 +49,10 @@ Result<Config> Load() {
   auto content = platform::ReadFileIfPresent(Path());
   if (!content) return Fail("reading config", content.error());
   if (!content->has_value()) return config;
-  if (auto parsed = parse(**content, config); !parsed) {
+  if ((*content)->size() > kLargestFile) {
+    return Fail("parsing config", Error(fmt::format("{} is larger than 1 MiB", Path())));
+  }
+  if (auto parsed = ReadSettings(**content, config); !parsed) {
     return Fail("parsing config", parsed.error());
   }
   if (config.RefreshSeconds > 0) {
@@ -122,7 +66,7 @@ Result<Config> Load() {
 Result<> Config::Save() const {
   if (auto made = platform::CreatePrivateDirectory(Dir()); !made)
     return Fail("creating config dir", made.error());
-  auto text = marshal(*this);
+  auto text = WriteSettings(*this);
   if (!text) return Fail("marshalling config", text.error());
   if (auto written = platform::ReplaceFileAtomically(Path(), *text); !written) {
     return Fail("writing config", written.error());

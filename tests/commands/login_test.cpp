@@ -163,13 +163,22 @@ TEST_F(LoginTest, ConfigurationThatCannotBeSavedIsReported) {
   EXPECT_EQ(outcome.Out, kPrompt);
 }
 
-TEST_F(LoginTest, BrokenConfigurationIsReportedAndLeftAlone) {
+class BrokenConfiguration : public LoginTest, public ::testing::WithParamInterface<std::string> {};
+
+// Login writes only a file it understood: anything else stays byte for byte as the user left it.
+TEST_P(BrokenConfiguration, IsReportedAndLeftAlone) {
   std::filesystem::create_directories(configFile().parent_path());
-  std::ofstream(configFile()) << "refresh_interval: soon\n";
+  std::ofstream(configFile(), std::ios::binary) << GetParam();
   Outcome outcome = login(std::string(kGoodKey) + "\n");
-  EXPECT_TRUE(outcome.Error.starts_with("parsing config: ")) << outcome.Error;
-  EXPECT_EQ(readFile(configFile()), "refresh_interval: soon\n");
+  EXPECT_TRUE(outcome.Error.starts_with("parsing config: line ")) << outcome.Error;
+  EXPECT_EQ(readFile(configFile()), GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, BrokenConfiguration,
+                         ::testing::Values("refresh_interval: soon\n",
+                                           "api_url: \"http://host:1\napi_key: zk_a\n",
+                                           "api_url: http://host:1\r\napi_key: zk_a\r\nstray\r\n",
+                                           "api_key: zk_a\napi_key: zk_b\n"));
 
 }  // namespace
 }  // namespace zelk::commands

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -109,6 +110,24 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"ZeroInterval", "refresh_interval: 0\n", "", "", seconds(15), 0},
         LoadCase{"NegativeInterval", "refresh_interval: -5\n", "", "", seconds(15), -5},
         LoadCase{"UnknownAndMiscasedKeysIgnored", "API_KEY: zk_x\ncolour: red\n", "", "",
+                 seconds(15), 15},
+        LoadCase{"ByteOrderMark",
+                 "\xEF\xBB\xBF"
+                 "api_key: zk_a\n",
+                 "", "zk_a", seconds(15), 15},
+        LoadCase{"CarriageReturnLineEnds",
+                 "api_url: http://127.0.0.1:9\r\napi_key: zk_a\r\nrefresh_interval: 20\r\n",
+                 "http://127.0.0.1:9", "zk_a", seconds(20), 20},
+        LoadCase{"DocumentMarkers", "---\napi_key: zk_a\n...\n", "", "zk_a", seconds(15), 15},
+        LoadCase{"FlowMapping", "{api_key: zk_a, refresh_interval: 20}\n", "", "zk_a", seconds(20),
+                 20},
+        LoadCase{"NullKey", "api_key: ~\nrefresh_interval:\n", "", "", seconds(15), 0},
+        LoadCase{"AliasOfAnEarlierScalar", "base: &k zk_a\napi_key: *k\n", "", "zk_a", seconds(15),
+                 15},
+        LoadCase{"HexadecimalInterval", "refresh_interval: 0x1E\n", "", "", seconds(30), 30},
+        LoadCase{"LeadingZeroIsStillDecimal", "refresh_interval: 030\n", "", "", seconds(30), 30},
+        LoadCase{"NestedUnknownKeysIgnored",
+                 "colours:\n  fail: [red, {deep: [1, 2]}]\napi_key: zk_a\n", "", "zk_a",
                  seconds(15), 15}),
     [](const auto& param) { return param.param.name; });
 
@@ -142,10 +161,49 @@ INSTANTIATE_TEST_SUITE_P(
                     "number of seconds"},
         BadFileCase{"ListForText", "api_key: [a, b]\n",
                     "parsing config: line 1, column 10: api_key must be a text"},
-        BadFileCase{"BadSyntax", "api_key: a: b\n",
-                    "parsing config: line 1, column 11: illegal map value"},
+        BadFileCase{"MappingInsideAScalar", "api_key: a: b\n",
+                    "parsing config: line 1, column 11: mapping values are not allowed in this "
+                    "context"},
         BadFileCase{"NotAMapping", "- api_key\n",
-                    "parsing config: line 1, column 1: expected a mapping of settings"}),
+                    "parsing config: line 1, column 1: expected a mapping of settings"},
+        BadFileCase{"UnclosedDoubleQuoteSwallowingTheNextLine",
+                    "api_url: \"http://host:1\napi_key: zk_a\n",
+                    "parsing config: line 3, column 1: found unexpected end of stream while "
+                    "scanning a quoted scalar"},
+        BadFileCase{"UnclosedSingleQuote", "api_key: 'zk_a\n",
+                    "parsing config: line 2, column 1: found unexpected end of stream while "
+                    "scanning a quoted scalar"},
+        BadFileCase{"UnclosedBracket", "api_key: [a, b\nrefresh_interval: 3\n",
+                    "parsing config: line 2, column 17: did not find expected ',' or ']' while "
+                    "parsing a flow sequence"},
+        BadFileCase{"UnclosedBrace", "api_key: {a: b\n",
+                    "parsing config: line 2, column 1: did not find expected ',' or '}' while "
+                    "parsing a flow mapping"},
+        BadFileCase{"StrayScalarAfterTheLastPair", "api_url: x\napi_key: y\nstray\n",
+                    "parsing config: line 4, column 1: could not find expected ':' while "
+                    "scanning a simple key"},
+        BadFileCase{"TextAfterAClosingQuote", "api_key: \"zk_a\" x\n",
+                    "parsing config: line 1, column 17: did not find expected key while parsing "
+                    "a block mapping"},
+        BadFileCase{"TabAsIndentation", "api_url:\n\thttp://x\n",
+                    "parsing config: line 2, column 1: found character that cannot start any "
+                    "token while scanning for the next token"},
+        BadFileCase{"DuplicateKey", "api_key: zk_a\nrefresh_interval: 5\napi_key: zk_b\n",
+                    "parsing config: line 3, column 1: key already given on line 1"},
+        BadFileCase{"SecondDocument", "api_key: zk_a\n---\napi_key: zk_b\n",
+                    "parsing config: line 2, column 1: expected one document, found a second"},
+        BadFileCase{"InvalidUTF8", "api_url: x\napi_key: zk_\xff\n",
+                    "parsing config: line 2, column 13: invalid leading UTF-8 octet"},
+        BadFileCase{"UndefinedAlias", "api_key: *nowhere\n",
+                    "parsing config: line 1, column 10: undefined alias"},
+        BadFileCase{"NumberOutOfRange", "refresh_interval: 99999999999999999999\n",
+                    "parsing config: line 1, column 19: refresh_interval must be a whole "
+                    "number of seconds"},
+        BadFileCase{"SignAfterPlus", "refresh_interval: +-3\n",
+                    "parsing config: line 1, column 19: refresh_interval must be a whole "
+                    "number of seconds"},
+        BadFileCase{"NestedTooDeeply", "colours: " + std::string(100'000, '[') + "\n",
+                    "parsing config: line 1, column 73: nested deeper than 64 levels"}),
     [](const auto& param) { return param.param.name; });
 
 TEST_F(ConfigTest, UnreadableFileIsAReadingError) {
@@ -171,6 +229,44 @@ TEST_F(ConfigTest, SaveWritesExactlyThreeLinesThatLoadBack) {
   EXPECT_EQ(loaded->APIKey, config.APIKey);
   EXPECT_EQ(loaded->RefreshSeconds, -3) << "a non-positive interval is written back unchanged";
   EXPECT_EQ(loaded->RefreshInterval, seconds(15));
+}
+
+TEST_F(ConfigTest, SavedTextsReadBackAsWrittenOnOneLineEach) {
+  for (const std::string& text :
+       std::vector<std::string>{"", "null", "~", "NULL", "zk_odd: #key", "multi\nline", "cr\rlf",
+                                "tab\there", "'q'", "\"dq\"", " lead", "trail ", "- dash", "é ✓",
+                                "30", std::string(100, 'z') + " " + std::string(100, 'y')}) {
+    Config config = Default();
+    config.APIKey = text;
+    config.APIURL = text;
+    ASSERT_TRUE(config.Save());
+    const std::string saved = readFile(file());
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 3) << saved;
+    auto loaded = Load();
+    ASSERT_TRUE(loaded) << loaded.error().Text() << "\n" << saved;
+    EXPECT_EQ(loaded->APIKey, text) << saved;
+    EXPECT_EQ(loaded->APIURL, text) << saved;
+  }
+}
+
+TEST_F(ConfigTest, AFileOfOneMebibyteLoadsAndALargerOneIsRefused) {
+  std::string content = "api_key: zk_a\n#";
+  content.resize((1 << 20) - 1, '#');
+  content += '\n';
+  writeFile(file(), content);
+  auto config = Load();
+  ASSERT_TRUE(config) << config.error().Text();
+  EXPECT_EQ(config->APIKey, "zk_a");
+
+  for (const std::size_t size : {(1u << 20) + 1, 12u << 20}) {
+    content.resize(size - 1, '#');
+    content += '\n';
+    writeFile(file(), content);
+    config = Load();
+    ASSERT_FALSE(config);
+    EXPECT_EQ(config.error().Text(),
+              "parsing config: " + file().string() + " is larger than 1 MiB");
+  }
 }
 
 TEST_F(ConfigTest, SaveDropsCommentsAndUnknownKeys) {

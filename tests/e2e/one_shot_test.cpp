@@ -374,6 +374,20 @@ TEST_F(OneShotTest, OutputThatCannotBeWrittenIsAnError) {
   EXPECT_EQ(result.Err, "writing output: No space left on device\n");
 }
 
+// A quote left open swallowed the next line into the address, and the command failed later
+// with a confusing transport error.
+TEST_F(OneShotTest, AMalformedConfigurationFailsBeforeAnyRequest) {
+  writeConfig("api_url: \"" + server_.BaseURL() + "\napi_key: " + std::string(mock::DefaultKey) +
+              "\n");
+  ProgramResult result = zelk({"runs"});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Out, "");
+  EXPECT_EQ(result.Err,
+            "parsing config: line 3, column 1: found unexpected end of stream while scanning a "
+            "quoted scalar\n");
+  EXPECT_TRUE(server_.Requests().empty());
+}
+
 TEST_F(OneShotTest, LoginRefusesBadInputWithoutContactingAnyService) {
   struct Case {
     std::string input;
