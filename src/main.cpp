@@ -2,12 +2,11 @@
 // error line and decides the exit status.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 
 #include "api/client.hpp"
+#include "commands/failure_recording_buffer.hpp"
 #include "commands/io.hpp"
 #include "commands/root.hpp"
 #include "platform/terminal.hpp"
@@ -31,9 +30,11 @@ namespace {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zelk::commands::FailureRecordingBuffer stdoutBuffer(*std::cout.rdbuf());
+  std::ostream out(&stdoutBuffer);
   zelk::commands::IO io{
       .In = std::cin,
-      .Out = std::cout,
+      .Out = out,
       .Err = std::cerr,
       .StdinIsTerminal = zelk::platform::IsTerminal(STDIN_FILENO),
       .StdoutIsTerminal = zelk::platform::IsTerminal(STDOUT_FILENO),
@@ -43,15 +44,14 @@ int main(int argc, char** argv) {
 
   const zelk::commands::Args args(argv + 1, argv + argc);
   auto result = zelk::commands::Execute(zelk::commands::NewRootCmd(ZELK_VERSION), args, io);
-  errno = 0;
-  std::cout.flush();
+  out.flush();
   if (!result) {
     std::cerr << result.error().Text() << "\n";
     finish(1);
   }
   // A report that never reached its destination (a full disk, a closed pipe) is a failure.
-  if (!std::cout.good()) {
-    std::cerr << "writing output: " << (errno != 0 ? std::strerror(errno) : "failed") << "\n";
+  if (!out.good()) {
+    std::cerr << "writing output: " << stdoutBuffer.FailureReason() << "\n";
     finish(1);
   }
   finish(0);

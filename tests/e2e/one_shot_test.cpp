@@ -366,12 +366,36 @@ TEST_F(OneShotTest, VersionHelpAndMissingCredentials) {
   EXPECT_EQ(server_.Requests().back().Header("Authorization"), "Bearer zk_from_env");
 }
 
-TEST_F(OneShotTest, OutputThatCannotBeWrittenIsAnError) {
-  ProgramResult result = RunProgram(
-      "/bin/sh", {"-c", std::string(ZELK_BINARY) + " runs >/dev/full"},
-      {{"HOME", home_.Path().string()}, {"XDG_CONFIG_HOME", (home_.Path() / "xdg").string()}});
-  EXPECT_EQ(result.ExitCode, 1);
-  EXPECT_EQ(result.Err, "writing output: No space left on device\n");
+// Reports larger than the output buffer fail in mid-command, long before the final flush; the
+// reason must survive until the error line is printed.
+TEST_F(OneShotTest, OutputThatCannotBeWrittenIsAnErrorWithTheSystemsReason) {
+  std::string runs = R"({"data":[)";
+  for (int i = 0; i < 200; ++i) {
+    runs += fmt::format(R"({}{{"id":"{}","provider":"github","repository":"acme/web",)"
+                        R"("pipeline":"CI","branch":"main","status":"success"}})",
+                        i == 0 ? "" : ",", i);
+  }
+  server_.SetFixture("/v1/runs", 200, runs + "]}");
+  server_.SetFixture("/v1/metrics/performance", 200,
+                     R"({"data":{"topSuggestions":[
+    {"severity":"high","title":"Split","description":")" +
+                         std::string(20'000, 'd') + R"("}]}})");
+  struct Case {
+    std::string command;
+    std::string redirection;
+    std::string err;
+  };
+  for (const Case& c : {Case{"runs", ">/dev/full", "No space left on device"},
+                        Case{"performance", ">/dev/full", "No space left on device"},
+                        Case{"repos", ">/dev/full", "No space left on device"},
+                        Case{"runs", ">&-", "Bad file descriptor"},
+                        Case{"performance", ">&-", "Bad file descriptor"}}) {
+    ProgramResult result = RunProgram(
+        "/bin/sh", {"-c", std::string(ZELK_BINARY) + " " + c.command + " " + c.redirection},
+        {{"HOME", home_.Path().string()}, {"XDG_CONFIG_HOME", (home_.Path() / "xdg").string()}});
+    EXPECT_EQ(result.ExitCode, 1) << c.command << c.redirection;
+    EXPECT_EQ(result.Err, "writing output: " + c.err + "\n") << c.command << c.redirection;
+  }
 }
 
 // A quote left open swallowed the next line into the address, and the command failed later
