@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <yaml.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <map>
@@ -267,14 +268,16 @@ int appendOutput(void* text, unsigned char* bytes, std::size_t size) {
 }
 
 // The style that makes `text` read back as written on one line: the writer's own choice (plain
-// where YAML allows it), except that the words YAML reads as nothing, and texts holding line
-// breaks or other control characters, are double-quoted with escapes.
+// where YAML allows it), except that the words YAML reads as nothing, and texts holding control
+// characters or the line and paragraph separators (which the writer would otherwise break the
+// line at), are double-quoted with escapes.
 yaml_scalar_style_t styleFor(std::string_view text) {
-  if (isNullWord(text)) return YAML_DOUBLE_QUOTED_SCALAR_STYLE;
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20) return YAML_DOUBLE_QUOTED_SCALAR_STYLE;
-  }
-  return YAML_ANY_SCALAR_STYLE;
+  const bool breaksLines = text.find("\u2028") != std::string_view::npos ||
+                           text.find("\u2029") != std::string_view::npos;
+  const bool holdsControls =
+      std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+  return isNullWord(text) || breaksLines || holdsControls ? YAML_DOUBLE_QUOTED_SCALAR_STYLE
+                                                          : YAML_ANY_SCALAR_STYLE;
 }
 
 // A YAML writer into a text. Each event is handed to the writer, which owns it from then on;

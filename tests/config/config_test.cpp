@@ -232,16 +232,20 @@ TEST_F(ConfigTest, SaveWritesExactlyThreeLinesThatLoadBack) {
 }
 
 TEST_F(ConfigTest, SavedTextsReadBackAsWrittenOnOneLineEach) {
-  for (const std::string& text :
-       std::vector<std::string>{"", "null", "~", "NULL", "zk_odd: #key", "multi\nline", "cr\rlf",
-                                "tab\there", "'q'", "\"dq\"", " lead", "trail ", "- dash", "é ✓",
-                                "30", std::string(100, 'z') + " " + std::string(100, 'y')}) {
+  for (const std::string& text : std::vector<std::string>{
+           "", "null", "~", "NULL", "zk_odd: #key", "multi\nline", "cr\rlf", "tab\there", "'q'",
+           "\"dq\"", " lead", "trail ", "- dash", "é ✓", "30", "line\u2028sep", "para\u2029sep",
+           "next\u0085line", std::string(100, 'z') + " " + std::string(100, 'y')}) {
     Config config = Default();
     config.APIKey = text;
     config.APIURL = text;
     ASSERT_TRUE(config.Save());
     const std::string saved = readFile(file());
     EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 3) << saved;
+    for (const std::string_view lineBreak : {"\r", "\u0085", "\u2028", "\u2029"}) {
+      EXPECT_EQ(saved.find(lineBreak), std::string::npos)
+          << "a line break other editors show: " << saved;
+    }
     auto loaded = Load();
     ASSERT_TRUE(loaded) << loaded.error().Text() << "\n" << saved;
     EXPECT_EQ(loaded->APIKey, text) << saved;
