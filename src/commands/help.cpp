@@ -14,10 +14,10 @@ std::string joinPath(const std::string& parentPath, const std::string& word) {
   return parentPath.empty() ? word : parentPath + " " + word;
 }
 
-// "-h, --help" or "    --period int": short form first, the long one aligned below it.
-std::string flagColumn(const CLI::Option& option) {
+// "-h, --help" or "--period int": short form first.
+std::string flagNames(const CLI::Option& option) {
   std::string column =
-      option.get_snames().empty() ? "    " : fmt::format("-{}, ", option.get_snames().front());
+      option.get_snames().empty() ? "" : fmt::format("-{}, ", option.get_snames().front());
   if (!option.get_lnames().empty()) column += "--" + option.get_lnames().front();
   if (option.get_expected_min() > 0) {
     column += " " + AsciiLower(option.get_type_name());
@@ -40,24 +40,24 @@ std::string sortKey(const CLI::Option& option) {
 }
 
 std::string flagsBlock(const CLI::App& app) {
-  std::vector<const CLI::Option*> flags =
-      app.get_options([](const CLI::Option* option) { return option->nonpositional(); });
+  const std::vector<FlagEntry> flags = FlagEntries(app);
   if (flags.empty()) return "";
-  std::ranges::sort(flags, {}, [](const CLI::Option* option) { return sortKey(*option); });
+  // Flags without a short form are indented as if they had one, so the long names align.
+  std::vector<std::string> columns;
   std::size_t width = 0;
-  for (const CLI::Option* flag : flags) width = std::max(width, flagColumn(*flag).size());
+  for (const FlagEntry& flag : flags) {
+    columns.push_back(flag.Names.starts_with("--") ? "    " + flag.Names : flag.Names);
+    width = std::max(width, columns.back().size());
+  }
   std::string block = "\n\nFlags:";
-  for (const CLI::Option* flag : flags) {
-    block += fmt::format("\n  {:<{}}   {}{}", flagColumn(*flag), width, flag->get_description(),
-                         defaultNote(*flag));
+  for (std::size_t i = 0; i < flags.size(); ++i) {
+    block += fmt::format("\n  {:<{}}   {}", columns[i], width, flags[i].Description);
   }
   return block;
 }
 
 std::string commandsBlock(const Command& command) {
-  std::vector<const Command*> subcommands;
-  for (const Command& sub : command.Subcommands) subcommands.push_back(&sub);
-  std::ranges::sort(subcommands, {}, [](const Command* sub) { return sub->Name(); });
+  const std::vector<const Command*> subcommands = SortedSubcommands(command);
   std::size_t width = 0;
   for (const Command* sub : subcommands) width = std::max(width, sub->Name().size());
   std::string block = "\n\nAvailable Commands:";
@@ -69,21 +69,44 @@ std::string commandsBlock(const Command& command) {
 
 }  // namespace
 
-std::string RenderHelp(const Command& command, const std::string& parentPath) {
-  const std::string path = joinPath(parentPath, command.Name());
-  const bool isGroup = !command.Subcommands.empty();
-  std::string text = command.Long.empty() ? command.Short() : command.Long;
-  text += "\n\nUsage:";
-  if (isGroup) {
-    text += fmt::format("\n  {} [command]", path);
-  } else {
-    text += fmt::format("\n  {} [flags]", joinPath(parentPath, command.Use));
+std::string Description(const Command& command) {
+  return command.Long.empty() ? command.Short() : command.Long;
+}
+
+std::string UsageLine(const Command& command, const std::string& parentPath) {
+  if (!command.Subcommands.empty()) {
+    return joinPath(parentPath, command.Name()) + " [command]";
   }
+  return joinPath(parentPath, command.Use) + " [flags]";
+}
+
+std::vector<FlagEntry> FlagEntries(const CLI::App& app) {
+  std::vector<const CLI::Option*> flags =
+      app.get_options([](const CLI::Option* option) { return option->nonpositional(); });
+  std::ranges::sort(flags, {}, [](const CLI::Option* option) { return sortKey(*option); });
+  std::vector<FlagEntry> entries;
+  for (const CLI::Option* flag : flags) {
+    entries.push_back({flagNames(*flag), flag->get_description() + defaultNote(*flag)});
+  }
+  return entries;
+}
+
+std::vector<const Command*> SortedSubcommands(const Command& command) {
+  std::vector<const Command*> subcommands;
+  for (const Command& sub : command.Subcommands) subcommands.push_back(&sub);
+  std::ranges::sort(subcommands, {}, [](const Command* sub) { return sub->Name(); });
+  return subcommands;
+}
+
+std::string RenderHelp(const Command& command, const std::string& parentPath) {
+  const bool isGroup = !command.Subcommands.empty();
+  std::string text = Description(command);
+  text += "\n\nUsage:\n  " + UsageLine(command, parentPath);
   if (isGroup) text += commandsBlock(command);
   text += flagsBlock(*command.App);
   if (isGroup) {
-    text +=
-        fmt::format("\n\nUse \"{} [command] --help\" for more information about a command.", path);
+    text += fmt::format("\n\nUse \"{} [command] --help\" for more information about a command.",
+                        joinPath(parentPath, command.Name()));
   }
   return text + "\n";
 }
