@@ -141,7 +141,7 @@ void BM_BuildFrame(benchmark::State& state) {
   const std::vector<std::string> frames = {screen(0), screen(1)};
   term::FrameWriter writer;
   std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(writer.Frame(frames[i++ % 2], 40));
+  for (auto _ : state) benchmark::DoNotOptimize(writer.Frame(frames[i++ % 2], 120, 40));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frames[0].size()));
 }
 

@@ -57,6 +57,26 @@ std::string PadLeft(std::string_view text, std::int64_t width) {
   return blanks(text, width) + std::string(text);
 }
 
+void AppendClipped(std::string& out, std::string_view line, std::int64_t columns) {
+  // No character takes more columns than it has bytes, so a line this short always fits.
+  if (columns <= 0 || static_cast<std::int64_t>(line.size()) <= columns) {
+    out += line;
+    return;
+  }
+  std::int64_t used = 0;
+  bool cut = false;
+  CellReader reader(line);
+  for (Cell cell; reader.Next(cell);) {
+    if (!cell.IsEscape) {
+      // Once a character is left out, so are the marks that would combine with it.
+      cut = cut || used + cell.Columns > columns;
+      if (cut) continue;
+      used += cell.Columns;
+    }
+    out += cell.Bytes;
+  }
+}
+
 std::string JoinVertical(const std::vector<std::string>& blocks) {
   std::string joined;
   for (std::size_t i = 0; i < blocks.size(); ++i) {

@@ -24,6 +24,13 @@ std::int64_t VisibleLength(std::string_view text);
 std::string PadRight(std::string_view text, std::int64_t width);
 std::string PadLeft(std::string_view text, std::int64_t width);
 
+// Appends `line` (one line, no line break) to `out`, cut to `columns` display columns: every
+// character that would reach past the edge is left out, a wide character that would straddle
+// it included, so nothing is drawn beyond the window and nothing is drawn half. Escape
+// sequences take no columns and are all kept, so attributes switched on before the cut are
+// still switched off after it. A width of 0 or less cuts nothing.
+void AppendClipped(std::string& out, std::string_view line, std::int64_t columns);
+
 // Blocks stacked top to bottom, left-aligned, one line break between consecutive blocks;
 // an empty block shows as an empty line.
 std::string JoinVertical(const std::vector<std::string>& blocks);

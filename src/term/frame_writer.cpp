@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "style/width.hpp"
+
 namespace zelk::term {
 namespace {
 
@@ -14,7 +16,7 @@ constexpr std::string_view kClearBelow = "\x1b[J";
 
 }  // namespace
 
-std::string FrameWriter::Frame(std::string_view view, std::int64_t height) {
+std::string FrameWriter::Frame(std::string_view view, std::int64_t width, std::int64_t height) {
   if (drawn_ && view == lastView_) return {};
 
   std::string bytes(kCursorHome);
@@ -26,7 +28,7 @@ std::string FrameWriter::Frame(std::string_view view, std::int64_t height) {
     more = end != std::string_view::npos;
     if (lines > 0) bytes += "\r\n";
     bytes += kClearLine;
-    bytes += rest.substr(0, end);
+    style::AppendClipped(bytes, rest.substr(0, end), width);
     if (more) rest.remove_prefix(end + 1);
     ++lines;
   }

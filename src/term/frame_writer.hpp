@@ -13,9 +13,11 @@ namespace zelk::term {
 class FrameWriter {
  public:
   // The bytes that draw `view` (lines separated by "\n") over the previous frame on a screen
-  // `height` rows tall (0: unknown), or an empty string when the screen would not change.
-  // Lines below the screen's last row are left out: writing them would scroll the screen.
-  std::string Frame(std::string_view view, std::int64_t height);
+  // `width` columns wide and `height` rows tall (0: unknown), or an empty string when the
+  // screen would not change. Lines below the screen's last row are left out: writing them
+  // would scroll the screen. Each line is cut at the right edge: the terminal would otherwise
+  // wrap it onto the next row, or overwrite its last column with what lies past the edge.
+  std::string Frame(std::string_view view, std::int64_t width, std::int64_t height);
 
   // The screen's content is unknown (the window was resized): the next frame is drawn whole
   // even when its text is the same, and clears everything below it.

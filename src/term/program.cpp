@@ -118,6 +118,7 @@ class Loop {
   Result<> deliverWindowSize() {
     auto size = session_.Size();
     if (!size) return Fail(size.error());
+    width_ = size->Width;
     height_ = size->Height;
     frames_.Invalidate();
     inbox_.emplace_back(*size);
@@ -135,7 +136,7 @@ class Loop {
 
   Result<> draw() {
     dirty_ = false;
-    const std::string bytes = frames_.Frame(app_.View(), height_);
+    const std::string bytes = frames_.Frame(app_.View(), width_, height_);
     if (bytes.empty()) return {};
     lastFrame_ = Clock::now();
     return WriteToTerminal(options_.OutputFd, bytes);
@@ -201,6 +202,7 @@ class Loop {
   KeyDecoder keys_;
   TimerQueue timers_;
   FrameWriter frames_;
+  std::int64_t width_ = 0;
   std::int64_t height_ = 0;
   std::optional<Clock::time_point> escapeDue_;
   Clock::time_point lastFrame_{};

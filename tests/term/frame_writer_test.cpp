@@ -29,7 +29,7 @@ TEST_P(FrameWriterTest, ScreenShowsTheLastFrame) {
   testing::VirtualScreen screen(c.Rows, c.Cols);
   screen.Write(c.Before);
   FrameWriter writer;
-  for (const std::string& view : c.Views) screen.Write(writer.Frame(view, c.Rows));
+  for (const std::string& view : c.Views) screen.Write(writer.Frame(view, c.Cols, c.Rows));
   EXPECT_EQ(screen.Rows(), c.Screen);
 }
 
@@ -45,27 +45,45 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"FullWidthLines", 2, 5, "", {"abcde\nfghij", "vwxyz\nABCDE"}, {"vwxyz", "ABCDE"}},
         // Clearing below a shorter frame whose last line is full-width keeps that line whole.
         Case{"FullWidthLineAboveClearedRows", 3, 5, "", {"a\nb\nc", "vwxyz"}, {"vwxyz", "", ""}},
-        Case{"FirstFrameEndingFullWidth", 3, 5, "junk\r\njunk\r\njunk", {"vwxyz"},
+        Case{"FirstFrameEndingFullWidth",
+             3,
+             5,
+             "junk\r\njunk\r\njunk",
+             {"vwxyz"},
              {"vwxyz", "", ""}},
         // Lines past the last row would scroll the screen and push the top out of sight.
         Case{"TallerThanScreenShowsTheTop", 3, 10, "", {"1\n2\n3\n4\n5"}, {"1", "2", "3"}},
         Case{"WideCharacters", 2, 10, "", {"日本語\nx", "é\n日"}, {"é", "日"}},
-        Case{"EmptyView", 2, 10, "", {"a\nb", ""}, {"", ""}}),
+        Case{"EmptyView", 2, 10, "", {"a\nb", ""}, {"", ""}},
+        // Lines wider than the screen are cut at its edge instead of wrapping onto the next
+        // row or overwriting the last column, and the rows below stay where they belong.
+        Case{"LongLinesAreCut", 3, 5, "", {"abcdefgh\nxy\n123456789"}, {"abcde", "xy", "12345"}},
+        Case{"WideCharacterAtTheEdgeIsLeftOut", 2, 5, "", {"ab日本\nx"}, {"ab日", "x"}},
+        Case{"EscapesTakeNoColumns", 1, 5, "", {"\x1b[1mabc\x1b[0mdefg"}, {"abcde"}}),
     [](const auto& test) { return test.param.Name; });
 
 TEST(FrameWriter, WritesOnlyWhenTheScreenWouldChange) {
   FrameWriter writer;
-  const std::string first = writer.Frame("a\nb", 24);
+  const std::string first = writer.Frame("a\nb", 80, 24);
   EXPECT_TRUE(first.starts_with("\x1b[H")) << "drawn from the top left";
-  EXPECT_EQ(writer.Frame("a\nb", 24), "") << "same text, nothing to write";
-  const std::string grown = writer.Frame("a\nb\nc", 24);
+  EXPECT_EQ(writer.Frame("a\nb", 80, 24), "") << "same text, nothing to write";
+  const std::string grown = writer.Frame("a\nb\nc", 80, 24);
   EXPECT_FALSE(grown.empty());
   EXPECT_EQ(grown.find("\x1b[J"), std::string::npos) << "a longer frame covers the old one";
   for (const std::string& bytes : {first, grown}) {
     EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos) << "never a full clear";
   }
   writer.Invalidate();
-  EXPECT_FALSE(writer.Frame("a\nb\nc", 24).empty()) << "after a resize the frame is redrawn";
+  EXPECT_FALSE(writer.Frame("a\nb\nc", 80, 24).empty()) << "after a resize the frame is redrawn";
+}
+
+// A line cut at the edge still switches its attributes off, so the cut does not colour the
+// rest of the screen.
+TEST(FrameWriter, KeepsTheEscapesOfACutLine) {
+  FrameWriter writer;
+  const std::string bytes = writer.Frame("\x1b[7mabcdefgh\x1b[0m", 5, 3);
+  EXPECT_NE(bytes.find("\x1b[7mabcde\x1b[0m"), std::string::npos) << bytes;
+  EXPECT_EQ(bytes.find('f'), std::string::npos) << bytes;
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+// The dashboard drawn through the frame writer onto a terminal narrower than its lines: what
+// the user sees at the edge must be a true prefix of each line, never a wrapped tail or a
+// character written over the last column.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dashboard_fixture.hpp"
+#include "support/virtual_screen.hpp"
+#include "term/frame_writer.hpp"
+
+namespace zelk::dashboard::testing {
+namespace {
+
+struct ClipCase {
+  std::string name;
+  int columns;
+  std::string runRow;
+  std::string statusBar;
+};
+
+void PrintTo(const ClipCase& c, std::ostream* out) { *out << c.name; }
+
+class ClippingTest : public DashboardTest, public ::testing::WithParamInterface<ClipCase> {};
+
+TEST_P(ClippingTest, LinesEndAtTheWindowsEdge) {
+  const ClipCase& c = GetParam();
+  constexpr int kRows = 24;
+  domain::PipelineRun run = makeRun("1", "success", 5min, "acme/payments-service-api");
+  run.Pipeline = "integration-tests";
+  run.Branch = "ab日本";
+  const Model model = feed(readyModel(c.columns, kRows), {fetched({run})});
+
+  zelk::testing::VirtualScreen screen(kRows, c.columns);
+  term::FrameWriter writer;
+  screen.Write(writer.Frame(model.View(fixedNow()), c.columns, kRows));
+
+  const std::vector<std::string> rows = screen.Rows();
+  ASSERT_GE(rows.size(), 10u);
+  EXPECT_EQ(rows[7], c.runRow);
+  EXPECT_EQ(rows[8], "") << "nothing wrapped onto the blank line above the status bar";
+  EXPECT_EQ(rows[9], c.statusBar);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, ClippingTest,
+    ::testing::Values(
+        // At 60 columns the branch's wide "日" would straddle the edge: it is left out whole.
+        ClipCase{"Sixty", 60, " ✓   GH   acme/payments-service-api integration-tests    ab",
+                 "⟳ 15s  r:refresh  t:trends  n:notifications  1:dora  2:costs"},
+        // At 80 the duration "1m 30s" ends one column past the edge: its "s" is cut, where
+        // it used to land in the last column over the "0" or wrap onto the next row.
+        ClipCase{
+            "Eighty", 80,
+            " ✓   GH   acme/payments-service-api integration-tests    ab日本            "
+            "1m 30",
+            "⟳ 15s      r:refresh  t:trends  n:notifications  1:dora  2:costs  3:perf  q:quit"}),
+    [](const auto& param) { return param.param.name; });
+
+}  // namespace
+}  // namespace zelk::dashboard::testing
