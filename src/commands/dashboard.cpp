@@ -6,39 +6,33 @@
 
 #include "api/client.hpp"
 #include "commands/new_client.hpp"
+#include "commands/run_filter_flags.hpp"
 #include "config/config.hpp"
+#include "dashboard/keymap.hpp"
 #include "dashboard/model.hpp"
 #include "term/program.hpp"
+#include "views/filter.hpp"
 #include "window/spawn_dashboard.hpp"
 
 namespace zelk::commands {
 
 namespace {
 
-constexpr const char* kLongDescription =
-    "Real-time pipeline monitoring dashboard.\n"
-    "\n"
-    "Keys:\n"
-    "  j/k or ↑/↓   navigate runs\n"
-    "  enter          view run detail\n"
-    "  o              open in browser\n"
-    "  r              refresh now\n"
-    "  t              trends\n"
-    "  n              notifications\n"
-    "  1              DORA metrics\n"
-    "  2              costs\n"
-    "  3              performance\n"
-    "  esc            back\n"
-    "  q              quit";
+std::string longDescription() {
+  return "Real-time pipeline monitoring dashboard.\n\n" + dashboard::KeysHelp();
+}
 
 struct DashboardFlags {
   bool newWindow = false;
   std::string position;
   bool pin = false;
+  bool notify = false;
+  RunFilterFlags filter;
 };
 
 // Runs the dashboard until the user quits; the loop owns the terminal meanwhile.
-Result<> runDashboard(const IO& io, api::Client client, Duration refreshInterval) {
+Result<> runDashboard(const IO& io, api::Client client, Duration refreshInterval,
+                      const DashboardFlags& flags) {
   // Nothing is drawn unless both ends are the user's terminal (checked here too, so that a
   // test driving the command through string streams never takes over a real terminal).
   if (!io.StdinIsTerminal) {
@@ -49,6 +43,10 @@ Result<> runDashboard(const IO& io, api::Client client, Duration refreshInterval
   }
   dashboard::Model model =
       dashboard::New(std::make_shared<const api::Client>(std::move(client)), refreshInterval);
+  model.filter = views::Filter{.RepoPattern = flags.filter.Repo,
+                               .Status = flags.filter.Status,
+                               .Provider = flags.filter.Providers};
+  model.alertNewFailures = flags.notify;
   term::App app{
       .Init = [&model] { return model.Init(); },
       .Update =
@@ -68,19 +66,22 @@ Result<> runDashboard(const IO& io, api::Client client, Duration refreshInterval
 }  // namespace
 
 Command NewDashboardCmd() {
-  Command cmd = NewCommand("dashboard", "Live TUI dashboard", kLongDescription);
+  Command cmd = NewCommand("dashboard", "Live TUI dashboard", longDescription());
   auto flags = std::make_shared<DashboardFlags>();
   cmd.App->add_flag("--new-window", flags->newWindow, "Open dashboard in a new terminal window");
   cmd.App->add_option("--position", flags->position,
                       "Window position: top-right, top-left, bottom-right, bottom-left, center");
   cmd.App->add_flag("--pin", flags->pin, "Keep window on top (macOS only)");
+  AddRunFilterFlags(*cmd.App, flags->filter);
+  cmd.App->add_flag("--notify", flags->notify,
+                    "Ring the bell and send a desktop notification when runs newly fail");
   cmd.Run = [flags](IO& io, const Args&) -> Result<> {
     if (flags->newWindow) return window::SpawnDashboard(flags->position, flags->pin);
     Result<config::Config> cfg = config::Load();
     if (!cfg) return Fail(cfg.error());
     Result<api::Client> client = clientFrom(*cfg);
     if (!client) return Fail(client.error());
-    return runDashboard(io, std::move(*client), cfg->RefreshInterval);
+    return runDashboard(io, std::move(*client), cfg->RefreshInterval, *flags);
   };
   return cmd;
 }

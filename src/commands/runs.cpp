@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "commands/new_client.hpp"
+#include "commands/run_filter_flags.hpp"
 #include "views/listings.hpp"
 #include "views/runs_table.hpp"
 
@@ -12,9 +13,7 @@ namespace {
 
 struct RunsFlags {
   std::int64_t Period = 0;
-  std::string Status;
-  std::string Providers;
-  std::string Repo;
+  RunFilterFlags Filter;
 };
 
 }  // namespace
@@ -37,17 +36,15 @@ Command NewRunsCmd() {
   Command runs = NewCommand("runs", "List recent pipeline runs");
   auto flags = std::make_shared<RunsFlags>();
   runs.App->add_option("--period", flags->Period, "Number of days to look back");
-  runs.App->add_option("--status", flags->Status,
-                       "Filter by status (success,failure,running,cancelled)");
-  runs.App->add_option("--providers", flags->Providers, "Filter by provider");
-  runs.App->add_option("--repo", flags->Repo, "Filter by repository name");
+  AddRunFilterFlags(*runs.App, flags->Filter);
   runs.Run = [flags](IO& io, const Args&) -> Result<> {
     auto client = newClient();
     if (!client) return Fail(client.error());
     auto list = client->ListRuns(flags->Period);
     if (!list) return Fail(list.error());
-    if (!flags->Status.empty() || !flags->Providers.empty() || !flags->Repo.empty()) {
-      *list = filterRuns(*list, flags->Status, flags->Providers, flags->Repo);
+    const RunFilterFlags& filter = flags->Filter;
+    if (!filter.Status.empty() || !filter.Providers.empty() || !filter.Repo.empty()) {
+      *list = filterRuns(*list, filter.Status, filter.Providers, filter.Repo);
     }
     io.Out << views::RenderSummary(*list) << "\n\n" << views::RenderRunsTable(*list, 0) << "\n";
     return {};

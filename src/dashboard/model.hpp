@@ -16,6 +16,7 @@
 #include "core/clock.hpp"
 #include "core/error.hpp"
 #include "dashboard/history.hpp"
+#include "dashboard/table_window.hpp"
 #include "domain/costs.hpp"
 #include "domain/dora.hpp"
 #include "domain/performance.hpp"
@@ -59,6 +60,11 @@ struct Model {
   viewMode currentView = viewTable;
   // Index into the filtered runs.
   std::int64_t selectedIdx = 0;
+  // Index into the filtered runs of the first row the table shows; moves only as far as
+  // keeping the selected row in view needs.
+  std::int64_t tableTop = 0;
+  // Lines scrolled off the top of a screen (or the help) taller than the window.
+  std::int64_t scroll = 0;
   std::int64_t width = 0;
   std::int64_t height = 0;
   // Seconds until the next automatic refresh; holds at 0 while a fetch is outstanding.
@@ -67,11 +73,25 @@ struct Model {
   bool loading = false;
   // A window size has arrived.
   bool ready = false;
+  // The key help is drawn in place of the current screen.
+  bool helpShown = false;
+  // The prompt at the bottom takes the keys as the text of `query`.
+  bool queryPromptOpen = false;
+  // The runs table shows only runs whose repository, pipeline or branch contains this, in
+  // any letter case.
+  std::string query;
+  // Ring the bell and send desktop notifications when runs newly fail (--notify).
+  bool alertNewFailures = false;
+  // Failures announced since the user last pressed a key, counted in the header.
+  std::int64_t unseenFailures = 0;
   // The last run-list fetch failed with this; cleared by the next one that succeeds.
   std::optional<Error> err;
-  // RenderSummary of the filtered runs, computed once when the runs change rather than
-  // on every one-second redraw of a possibly very long list.
+  // `filter` and `query` applied to `runs`, and its RenderSummary: kept from when one of them
+  // last changed rather than worked out on every one-second redraw of a long list.
+  domain::RunList visibleRuns;
   std::string summary;
+  // How many runs `query` chose from: `filter` applied to `runs`.
+  std::size_t runsBeforeQuery = 0;
   // Called with the new failures after each successful fetch that has a list to compare
   // with; tests observe it here.
   FailureNotifier notify = views::NotifyFailures;
@@ -85,15 +105,13 @@ struct Model {
   std::string View() const;
   std::string View(TimePoint now) const;
 
+  // What a key does: typed into the prompt while it is open, closes the help while it is
+  // shown, and otherwise whatever the keymap binds it to on the current screen.
   Step handleKey(const std::string& key) const;
-  Step handleTableKey(const std::string& key) const;
-  Step handleDetailKey(const std::string& key) const;
-  Step handleOverlayKey(const std::string& key) const;
 
-  // The runs table with a highlighted selected row; at most maxRows rows, scrolled so that
-  // the selected run is always one of them.
+  // The runs table with a marked selected row, showing the rows of tableWindow().
   std::string renderSelectableTable(const std::vector<domain::PipelineRun>& list,
-                                    std::int64_t maxRows, TimePoint now) const;
+                                    TimePoint now) const;
 
   term::Cmd fetchRuns() const;
   term::Cmd fetchDORA() const;
@@ -102,10 +120,24 @@ struct Model {
   // Delivers one tickMsg a second after it starts.
   static term::Cmd tick();
 
-  // `filter` applied to `runs`: the list that the table, the detail and the keys index.
+  // `filter` and `query` applied to `runs`: the list that the table, the detail and the keys
+  // index.
   domain::RunList filteredRuns() const;
   std::int64_t refreshSeconds() const;
+  // The most run rows the table shows at the current height.
+  std::int64_t tableRows() const;
+  // The runs the table shows: from tableTop, moved as little as keeps the selection in view.
+  TableWindow tableWindow() const;
+  // Lines of the current screen's middle part that fit between the header and status bar.
+  std::int64_t screenLines() const;
+  // How far the current screen scrolls: the lines of its middle part that do not fit.
+  std::int64_t maxScroll() const;
 };
+
+// The model with `visibleRuns` and `summary` worked out again after `runs`, `filter` or
+// `query` changed, the selection kept on the run it was on in `before` where that run is
+// still shown.
+Model WithVisibleRuns(Model model, const domain::RunList& before);
 
 // A model that is loading and not yet ready, with the countdown at the whole seconds of
 // refreshInterval and everything else empty.

@@ -3,10 +3,13 @@
 #include <any>
 #include <utility>
 
+#include "dashboard/failure_alert.hpp"
 #include "dashboard/history.hpp"
 #include "dashboard/messages.hpp"
 #include "dashboard/model.hpp"
+#include "dashboard/query_prompt.hpp"
 #include "domain/run_key.hpp"
+#include "views/run_query.hpp"
 #include "views/runs_table.hpp"
 
 namespace zelk::dashboard {
@@ -32,13 +35,23 @@ std::int64_t followSelection(const domain::RunList& before, std::int64_t selecte
   return std::clamp<std::int64_t>(selectedIdx, 0, std::max<std::int64_t>(size(after) - 1, 0));
 }
 
-Model withFetchedRuns(const Model& model, const fetchRunsMsg& msg, TimePoint now) {
+// Announces runs that newly failed: always to `notify`, and with --notify on the terminal
+// and the desktop too, counted in the header until the next key.
+Step announced(Model model, const std::vector<views::FailureSummary>& failures) {
+  if (model.notify) model.notify(failures);
+  const std::optional<std::string> text = views::NotificationText(failures);
+  if (!model.alertNewFailures || !text) return {std::move(model), {}};
+  model.unseenFailures += static_cast<std::int64_t>(failures.size());
+  return {std::move(model), AlertNewFailures(*text)};
+}
+
+Step withFetchedRuns(const Model& model, const fetchRunsMsg& msg, TimePoint now) {
   Model next = model;
   next.loading = false;
   next.countdown = model.refreshSeconds();
   if (msg.err) {
     next.err = msg.err;
-    return next;
+    return {std::move(next), {}};
   }
   next.err.reset();
   next.previousRuns = model.runs;
@@ -47,15 +60,12 @@ Model withFetchedRuns(const Model& model, const fetchRunsMsg& msg, TimePoint now
       msg.mergedHistory && msg.mergedInto == model.runHistory
           ? msg.mergedHistory
           : std::make_shared<const RunHistory>(appendHistory(*model.runHistory, next.runs, now));
-  const domain::RunList shown = next.filteredRuns();
-  next.summary = views::RenderSummary(*shown);
-  next.selectedIdx = followSelection(model.filteredRuns(), model.selectedIdx, shown);
+  next = WithVisibleRuns(std::move(next), model.filteredRuns());
   // The first list, and a list after an empty one, has nothing to compare with: runs that
   // were already failing then are not news.
-  if (!next.previousRuns->empty() && next.notify) {
-    next.notify(views::DetectNewFailures(*next.runs, *next.previousRuns));
-  }
-  return next;
+  if (next.previousRuns->empty()) return {std::move(next), {}};
+  const auto failures = views::DetectNewFailures(*next.runs, *next.previousRuns);
+  return announced(std::move(next), failures);
 }
 
 // One second passed. Only one run-list fetch is outstanding at a time: while it is, the
@@ -83,7 +93,7 @@ Model New(std::shared_ptr<const api::Client> client, Duration refreshInterval) {
   Model model;
   model.client = std::move(client);
   model.refreshInterval = refreshInterval;
-  model.runs = model.previousRuns = emptyList();
+  model.runs = model.previousRuns = model.visibleRuns = emptyList();
   model.runHistory = std::make_shared<const RunHistory>();
   model.summary = views::RenderSummary(*model.runs);
   model.countdown = model.refreshSeconds();
@@ -95,7 +105,17 @@ std::int64_t Model::refreshSeconds() const {
   return std::chrono::duration_cast<std::chrono::seconds>(refreshInterval).count();
 }
 
-domain::RunList Model::filteredRuns() const { return filter.Apply(runs); }
+domain::RunList Model::filteredRuns() const { return visibleRuns; }
+
+Model WithVisibleRuns(Model model, const domain::RunList& before) {
+  const domain::RunList filtered = model.filter.Apply(model.runs);
+  model.runsBeforeQuery = filtered->size();
+  model.visibleRuns = views::ApplyQuery(filtered, model.query);
+  model.summary = views::RenderSummary(*model.visibleRuns);
+  model.selectedIdx = followSelection(before, model.selectedIdx, model.visibleRuns);
+  model.tableTop = model.tableWindow().First;
+  return model;
+}
 
 term::Cmd Model::Init() const { return term::Batch({fetchRuns(), tick()}); }
 
@@ -107,11 +127,17 @@ Step Model::Update(const term::Msg& msg, TimePoint now) const {
     next.width = size->Width;
     next.height = size->Height;
     next.ready = true;
+    next.tableTop = next.tableWindow().First;
+    next.scroll = std::min(scroll, next.maxScroll());
     return {std::move(next), {}};
   }
   if (const auto* key = std::any_cast<term::KeyMsg>(&msg)) return handleKey(key->Key);
+  if (const auto* paste = std::any_cast<term::PasteMsg>(&msg)) {
+    if (!queryPromptOpen) return {*this, {}};
+    return {WithPastedQuery(*this, paste->Text), {}};
+  }
   if (const auto* fetched = std::any_cast<fetchRunsMsg>(&msg)) {
-    return {withFetchedRuns(*this, *fetched, now), {}};
+    return withFetchedRuns(*this, *fetched, now);
   }
   if (std::any_cast<tickMsg>(&msg) != nullptr) return afterTick(*this);
   if (const auto* dora = std::any_cast<fetchDORAMsg>(&msg)) {

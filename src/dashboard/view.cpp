@@ -1,9 +1,18 @@
-// The screen drawn from the model: header box, the current screen's blocks, status bar.
+// The screen drawn from the model: header box, the current screen's blocks (or the help), and
+// the status bar (or the filter prompt). A screen taller than the window scrolls between the
+// header and the status bar, which always stay in view.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <limits>
+#include <string_view>
 #include <vector>
 
+#include "dashboard/help_overlay.hpp"
+#include "dashboard/keymap.hpp"
 #include "dashboard/model.hpp"
+#include "dashboard/query_prompt.hpp"
+#include "style/color.hpp"
 #include "style/palette.hpp"
 #include "style/style.hpp"
 #include "style/width.hpp"
@@ -21,17 +30,34 @@ namespace {
 
 constexpr style::Style kSelectedRow = style::Style().Background(237);
 
-// The header box, the blank line, the summary, the blank line and the status bar, plus its
-// blank line, take 10 rows; the table gets the rest, but never fewer than 5 rows.
-std::int64_t tableRows(std::int64_t height) { return std::max<std::int64_t>(height - 10, 5); }
+// The header box (three rows), the blank line, the summary, the blank line, the blank line
+// and the status bar take 8 rows, and the table's column titles and the line counting the
+// runs below take 2 more; the table gets the rest, but never fewer than 5 rows.
+constexpr std::int64_t kRowsAroundTable = 10;
+constexpr std::int64_t kMinimumTableRows = 5;
+// The blank line under the header, and the blank line and status bar at the bottom.
+constexpr std::int64_t kRowsAroundScreen = 3;
+
+std::int64_t lineCount(std::string_view text) {
+  return static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
 
 std::string headerBlock(const Model& model) {
   std::string title = "Pipeline Dashboard";
   if (model.loading) title += "  (refreshing...)";
   if (model.err) title += "  " + style::ErrorText.Render(model.err->Text());
+  if (model.unseenFailures > 0) {
+    title += "  " + style::ErrorText.Render(fmt::format("{} new failure(s)", model.unseenFailures));
+  }
   const auto boxWidth = static_cast<int>(
       std::clamp<std::int64_t>(model.width - 4, 0, std::numeric_limits<int>::max()));
   return style::Header.Width(boxWidth).Render(title);
+}
+
+// The selected row stands out by its background; without colour, where there is none, by
+// reverse video.
+std::string selectedRow(const std::string& row) {
+  return style::ColorEnabled() ? kSelectedRow.Render(row) : style::Reversed(row);
 }
 
 // A service report when it has arrived, the plain loading text until then.
@@ -42,11 +68,19 @@ std::vector<std::string> reportBlocks(const std::shared_ptr<const Metrics>& metr
           style::Muted.Render("\n  [esc] back")};
 }
 
+std::vector<std::string> tableBlocks(const Model& model, TimePoint now) {
+  std::vector<std::string> blocks{model.summary, ""};
+  if (!model.query.empty()) blocks.push_back(RenderQueryLine(model));
+  blocks.push_back(model.renderSelectableTable(*model.filteredRuns(), now));
+  return blocks;
+}
+
 std::vector<std::string> screenBlocks(const Model& model, TimePoint now) {
+  if (model.helpShown) return {RenderHelp(model.currentView)};
   const domain::RunList list = model.filteredRuns();
   switch (model.currentView) {
     case viewTable:
-      return {model.summary, "", model.renderSelectableTable(*list, tableRows(model.height), now)};
+      return tableBlocks(model, now);
     case viewDetail: {
       std::vector<std::string> blocks;
       if (model.selectedIdx >= 0 && model.selectedIdx < static_cast<std::int64_t>(list->size())) {
@@ -72,30 +106,79 @@ std::vector<std::string> screenBlocks(const Model& model, TimePoint now) {
   return {};
 }
 
+// The lines of `text` from `first` on, at most `count` of them.
+std::string linesFrom(std::string_view text, std::int64_t first, std::int64_t count) {
+  std::size_t start = 0;
+  for (std::int64_t i = 0; i < first; ++i) start = text.find('\n', start) + 1;
+  std::size_t end = start;
+  for (std::int64_t i = 0; i < count; ++i) {
+    end = text.find('\n', end);
+    if (end == std::string_view::npos) return std::string(text.substr(start));
+    if (i + 1 < count) ++end;
+  }
+  return std::string(text.substr(start, end - start));
+}
+
+// The runs table is never scrolled as a screen: it fits its rows to the window itself.
+bool scrolls(const Model& model) { return model.currentView != viewTable || model.helpShown; }
+
+// The lines of the current screen's middle part that fit under `header`.
+std::int64_t room(const Model& model, const std::string& header) {
+  return model.height - lineCount(header) - kRowsAroundScreen;
+}
+
+// The screen's middle part, scrolled when it is taller than the room it has.
+std::string middle(const Model& model, const std::string& header, TimePoint now) {
+  std::string body = style::JoinVertical(screenBlocks(model, now));
+  const std::int64_t fits = room(model, header);
+  const std::int64_t lines = lineCount(body);
+  if (!scrolls(model) || fits < 1 || lines <= fits) return body;
+  return linesFrom(body, std::clamp<std::int64_t>(model.scroll, 0, lines - fits), fits);
+}
+
+std::string bottomLine(const Model& model) {
+  if (model.queryPromptOpen) return RenderQueryPrompt(model);
+  return views::RenderStatusBar(model.countdown, model.filter, model.width, KeyReminder());
+}
+
 }  // namespace
+
+std::int64_t Model::tableRows() const {
+  const std::int64_t queryLine = query.empty() ? 0 : 1;
+  return std::max(height - kRowsAroundTable - queryLine, kMinimumTableRows);
+}
+
+TableWindow Model::tableWindow() const {
+  return PlaceTableWindow(static_cast<std::int64_t>(filteredRuns()->size()), selectedIdx, tableTop,
+                          tableRows());
+}
+
+std::int64_t Model::screenLines() const {
+  return std::max<std::int64_t>(room(*this, headerBlock(*this)), 1);
+}
+
+std::int64_t Model::maxScroll() const {
+  if (!scrolls(*this)) return 0;
+  const std::int64_t lines = lineCount(style::JoinVertical(screenBlocks(*this, Now())));
+  return std::max<std::int64_t>(lines - room(*this, headerBlock(*this)), 0);
+}
 
 std::string Model::View() const { return View(Now()); }
 
 std::string Model::View(TimePoint now) const {
   if (!ready) return "Initializing...";
-  std::vector<std::string> blocks{headerBlock(*this), ""};
-  for (std::string& block : screenBlocks(*this, now)) blocks.push_back(std::move(block));
-  blocks.emplace_back();
-  blocks.push_back(views::RenderStatusBar(countdown, filter, width));
-  return style::JoinVertical(blocks);
+  std::string header = headerBlock(*this);
+  std::string body = middle(*this, header, now);
+  return style::JoinVertical({std::move(header), "", std::move(body), "", bottomLine(*this)});
 }
 
 std::string Model::renderSelectableTable(const std::vector<domain::PipelineRun>& list,
-                                         std::int64_t maxRows, TimePoint now) const {
-  const auto total = static_cast<std::int64_t>(list.size());
-  const std::int64_t shown = maxRows >= 1 && maxRows < total ? maxRows : total;
-  // Scroll just far enough that the selected run is the last row shown.
-  const std::int64_t first =
-      selectedIdx >= shown && selectedIdx < total ? selectedIdx - shown + 1 : 0;
+                                         TimePoint now) const {
+  const TableWindow window = tableWindow();
   return views::RenderRunsWindow(
-      list, static_cast<std::size_t>(first), static_cast<std::size_t>(shown), now,
+      list, static_cast<std::size_t>(window.First), static_cast<std::size_t>(window.Rows), now,
       [this](std::size_t index, std::string row) {
-        return static_cast<std::int64_t>(index) == selectedIdx ? kSelectedRow.Render(row) : row;
+        return static_cast<std::int64_t>(index) == selectedIdx ? selectedRow(row) : row;
       });
 }
 

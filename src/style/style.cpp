@@ -213,6 +213,8 @@ std::vector<std::string> Style::layOut(std::string_view text) const {
   return block;
 }
 
+std::string Reversed(std::string_view line) { return applySGR(line, "\x1b[7m"); }
+
 std::string Style::Render(std::string_view text) const {
   std::string expanded = expandTabs(text);
   bool hasLayout =

@@ -64,4 +64,8 @@ class Style {
   int padLeft_ = 0;
 };
 
+// The line in reverse video. Reverse is an attribute, not a colour, so it is drawn even when
+// colour is off: it marks a line where colour cannot.
+std::string Reversed(std::string_view line);
+
 }  // namespace zelk::style

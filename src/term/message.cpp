@@ -20,4 +20,6 @@ Cmd Tick(std::chrono::milliseconds after, std::function<Msg()> fire) {
   return InstructionCommand{TimerMsg{after, std::move(fire)}};
 }
 
+Cmd Emit(std::string bytes) { return InstructionCommand{EmitMsg{std::move(bytes)}}; }
+
 }  // namespace zelk::term

@@ -40,6 +40,9 @@ struct TimerMsg {
   std::chrono::milliseconds After;
   std::function<Msg()> Fire;
 };
+struct EmitMsg {
+  std::string Bytes;
+};
 
 // Ends the loop after the current update.
 Cmd Quit();
@@ -47,5 +50,8 @@ Cmd Quit();
 Cmd Batch(std::vector<Cmd> cmds);
 // A one-shot timer: `fire` is called on the loop after `after` and its message delivered.
 Cmd Tick(std::chrono::milliseconds after, std::function<Msg()> fire);
+// Writes `bytes` to the terminal at once, between two frames: for sequences that change
+// nothing on the screen, such as the bell or a desktop notification.
+Cmd Emit(std::string bytes);
 
 }  // namespace zelk::term

@@ -89,6 +89,11 @@ class Loop {
       for (const Cmd& cmd : batch->Cmds) start(cmd);
     } else if (const auto* timer = std::any_cast<TimerMsg>(&msg)) {
       if (timer->Fire) timers_.Add(Clock::now() + timer->After, timer->Fire);
+    } else if (const auto* emit = std::any_cast<EmitMsg>(&msg)) {
+      if (auto written = WriteAll(options_.OutputFd, emit->Bytes); !written) {
+        failure_ = written.error();
+        quit_ = true;
+      }
     } else if (const auto* failure = std::any_cast<CommandFailure>(&msg)) {
       failure_ = Error("command failed: " + failure->Text);
       quit_ = true;

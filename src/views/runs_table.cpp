@@ -52,14 +52,16 @@ std::string RunsTableRow(const domain::PipelineRun& run, TimePoint now) {
 std::string RenderRunsWindow(const std::vector<domain::PipelineRun>& runs, std::size_t first,
                              std::size_t count, TimePoint now, const RowMarker& markRow) {
   if (runs.empty()) return style::Dim.Render("No pipeline runs found");
+  first = std::min(first, runs.size());
   const std::size_t end = std::min(runs.size(), first + count);
-  std::string out = RunsTable().Header();
+  std::string out;
+  if (first > 0) out = fmt::format("... {} more runs above\n", first);
+  out += RunsTable().Header();
   for (std::size_t i = first; i < end; ++i) {
     out += '\n';
     out += markRow(i, RunsTableRow(runs[i], now));
   }
-  const std::size_t shown = end > first ? end - first : 0;
-  if (shown < runs.size()) out += fmt::format("\n... and {} more runs", runs.size() - shown);
+  if (end < runs.size()) out += fmt::format("\n... and {} more runs", runs.size() - end);
   return out;
 }
 

@@ -26,9 +26,9 @@ std::string RunsTableRow(const domain::PipelineRun& run, TimePoint now);
 // highlighted row, for example).
 using RowMarker = std::function<std::string(std::size_t index, std::string row)>;
 
-// The header, the `count` runs from index `first`, each through `markRow`, and "... and N
-// more runs" when the list holds more runs than that; "No pipeline runs found" for an empty
-// list. No final line break.
+// The header, the `count` runs from index `first`, each through `markRow`, "... and N more
+// runs" when runs follow them, and, over the header, "... N more runs above" when runs come
+// before them; "No pipeline runs found" for an empty list. No final line break.
 std::string RenderRunsWindow(const std::vector<domain::PipelineRun>& runs, std::size_t first,
                              std::size_t count, TimePoint now, const RowMarker& markRow);
 

@@ -12,9 +12,6 @@ namespace zelk::views {
 
 namespace {
 
-constexpr std::string_view kKeyReminder =
-    "r:refresh  t:trends  n:notifications  1:dora  2:costs  3:perf  q:quit";
-
 std::string filterItem(const Filter& filter) {
   std::vector<std::string> criteria;
   if (!filter.RepoPattern.empty()) criteria.push_back("repo:" + filter.RepoPattern);
@@ -28,14 +25,15 @@ std::string filterItem(const Filter& filter) {
 
 }  // namespace
 
-std::string RenderStatusBar(std::int64_t countdown, const Filter& filter, std::int64_t width) {
+std::string RenderStatusBar(std::int64_t countdown, const Filter& filter, std::int64_t width,
+                            std::string_view keyReminder) {
   std::vector<std::string> items{fmt::format("⟳ {}s", countdown)};
   if (filter.IsActive()) items.push_back(filterItem(filter));
   std::string left = fmt::format("{}", fmt::join(items, "  │  "));
   std::int64_t gap = std::max<std::int64_t>(
-      2, width - style::DisplayWidth(left) - style::DisplayWidth(kKeyReminder));
+      2, width - style::DisplayWidth(left) - style::DisplayWidth(keyReminder));
   return style::Muted.Render(left + std::string(static_cast<std::size_t>(gap), ' ') +
-                             std::string(kKeyReminder));
+                             std::string(keyReminder));
 }
 
 }  // namespace zelk::views

@@ -4,13 +4,15 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "views/filter.hpp"
 
 namespace zelk::views {
 
-// One line in Muted, no line break; at least two blanks before the key reminder, even when
-// that makes the line wider than `width`.
-std::string RenderStatusBar(std::int64_t countdown, const Filter& filter, std::int64_t width);
+// One line in Muted, no line break; at least two blanks before `keyReminder` (the keys the
+// caller wants recalled), even when that makes the line wider than `width`.
+std::string RenderStatusBar(std::int64_t countdown, const Filter& filter, std::int64_t width,
+                            std::string_view keyReminder);
 
 }  // namespace zelk::views

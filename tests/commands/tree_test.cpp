@@ -236,7 +236,7 @@ TEST_F(TreeTest, BashCompletionCompletesCommandsAndFlags) {
       {"zelk runs --repo runs --s", "--status"},
       {"zelk completion \"\"", "bash fish powershell zsh -h --help"},
       {"zelk help d", "dashboard dora"},
-      {"zelk dashboard --p", "--pin --position"},
+      {"zelk dashboard --p", "--pin --position --providers"},
   };
   for (const Case& c : cases) {
     const std::string command = "bash --norc --noprofile -c 'source " + file.string() +

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{viewPerformance, 2, "esc", viewTable, 2, "none"},
                       KeyCase{viewTrends, 2, "j", viewTrends, 2, "none"},
                       KeyCase{viewNotifications, 2, "enter", viewNotifications, 2, "none"},
-                      KeyCase{viewDORA, 2, "2", viewDORA, 2, "none"},
+                      KeyCase{viewDORA, 2, "2", viewCosts, 2, "costs"},
                       KeyCase{viewCosts, 2, "o", viewCosts, 2, "none"},
                       KeyCase{viewCosts, 2, "r", viewCosts, 2, "runs"},
                       KeyCase{viewPerformance, 2, "ctrl+c", viewPerformance, 2, "quit"}),
@@ -193,11 +193,16 @@ TEST_F(KeysTest, OpenKeyOpensTheSelectedRunsPageOnTheTableAndDetailOnly) {
   Model model =
       feed(readyModel(), {fetched({makeRun("1"), makeRun("2"), makeRun("3"), noURL, notWeb})});
 
-  press(model, {"j", "j", "j", "o"});       // empty URL
-  press(model, {"j", "j", "j", "j", "o"});  // not a web page
-  press(model, {"t", "o"});                 // analysis screens open nothing
-  press(model, {"j", "o"});
-  press(model, {"j", "j", "enter", "o"});
+  // Opening runs as a command of its own, off the loop's thread.
+  const auto open = [&](const std::vector<std::string>& keys) {
+    const auto [at, cmd] = press(model, keys).Update(term::KeyMsg{"o"}, fixedNow());
+    effectsOf(cmd);
+  };
+  open({"j", "j", "j"});       // empty URL
+  open({"j", "j", "j", "j"});  // not a web page
+  open({"t"});                 // analysis screens open nothing
+  open({"j"});
+  open({"j", "j", "enter"});
   std::vector<std::string> opened = opener.waitForURLs(2);
   std::sort(opened.begin(), opened.end());  // the openers run concurrently
   EXPECT_EQ(opened, (std::vector<std::string>{makeRun("2").URL, makeRun("3").URL}));

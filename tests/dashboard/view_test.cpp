@@ -66,7 +66,9 @@ TEST_F(ViewTest, RunsScreenIsHeaderSummaryTableAndStatusBar) {
       "",
       "St  Src  Repository                Pipeline             Branch          Duration   Age      "
       " ",
-      " ✓   GH   acme/web                  build                main            1m 30s     5m ago",
+      // Without colour the selected row is in reverse video.
+      "\x1b[7m ✓   GH   acme/web                  build                main            1m 30s     "
+      "5m ago\x1b[0m",
       " ✗   GH   acme/api                  build                main            1m 30s     2h ago",
       " ⟳   GH   acme/web                  build                main            1m 30s     42s ago",
       "",
@@ -110,10 +112,10 @@ struct TableOnScreen {
 
 TableOnScreen tableOnScreen(const std::string& screen) {
   TableOnScreen table;
-  static const std::regex row(R"(^ \S+\s+GH\s+repo-(\d+) )");
+  static const std::regex row(R"(^(\x1b\[7m)? \S+\s+GH\s+repo-(\d+) )");
   for (const std::string& line : linesOf(screen)) {
     std::smatch match;
-    if (std::regex_search(line, match, row)) table.rows.push_back(std::stoi(match[1]));
+    if (std::regex_search(line, match, row)) table.rows.push_back(std::stoi(match[2]));
     if (line.starts_with("... and ")) table.moreLine = line;
   }
   return table;
@@ -156,9 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
         RowsCase{"ExactlyMaxRowsShowAll", 30, 20, 19, range(1, 20), ""},
         RowsCase{"SelectionOnTheLastShownRowDoesNotScroll", 30, 25, 19, range(1, 20),
                  "... and 5 more runs"},
-        RowsCase{"SelectionBelowScrollsItToTheBottomRow", 30, 25, 22, range(4, 23),
-                 "... and 5 more runs"},
-        RowsCase{"SelectionOnTheLastRun", 14, 25, 24, range(21, 25), "... and 20 more runs"},
+        // Scrolled, a line above counts the runs scrolled past and takes one of the rows;
+        // the line below counts only the runs below.
+        RowsCase{"SelectionBelowScrollsItToTheBottomRow", 30, 25, 22, range(5, 23),
+                 "... and 2 more runs"},
+        RowsCase{"SelectionOnTheLastRun", 14, 25, 24, range(22, 25), ""},
         RowsCase{"SelectionOutsideTheListShowsTheTop", 14, 25, 30, range(1, 5),
                  "... and 20 more runs"}),
     [](const auto& tested) { return tested.param.name; });

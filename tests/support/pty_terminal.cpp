@@ -228,6 +228,11 @@ bool PtyTerminal::CursorVisible() {
   return screen_->CursorVisible();
 }
 
+bool PtyTerminal::Reversed(int row, int col) {
+  pump(std::chrono::milliseconds(0));
+  return screen_->Reversed(row, col);
+}
+
 termios PtyTerminal::Modes() const {
   termios modes{};
   tcgetattr(slave_, &modes);

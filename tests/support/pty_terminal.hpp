@@ -77,6 +77,8 @@ class PtyTerminal {
   // What the emulator knows about the terminal's modes, as last set by the program.
   bool AltScreen();
   bool CursorVisible();
+  // Whether the cell at `row`, `col` (from 0) is drawn in reverse video.
+  bool Reversed(int row, int col);
 
   // The terminal's line discipline settings now, and as they were before the program started
   // (to check that raw mode was undone).

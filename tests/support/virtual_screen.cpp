@@ -70,4 +70,12 @@ std::vector<std::string> VirtualScreen::Rows() const {
 bool VirtualScreen::AltScreen() const { return state_->AltScreen; }
 bool VirtualScreen::CursorVisible() const { return state_->CursorVisible; }
 
+bool VirtualScreen::Reversed(int row, int col) const {
+  VTermScreenCell cell{};
+  if (vterm_screen_get_cell(state_->Screen, VTermPos{.row = row, .col = col}, &cell) == 0) {
+    return false;
+  }
+  return cell.attrs.reverse != 0;
+}
+
 }  // namespace zelk::testing

@@ -27,6 +27,8 @@ class VirtualScreen {
   std::vector<std::string> Rows() const;
   bool AltScreen() const;
   bool CursorVisible() const;
+  // Whether the cell at `row`, `col` (from 0) is drawn in reverse video.
+  bool Reversed(int row, int col) const;
 
  private:
   struct State;

@@ -40,20 +40,20 @@ TEST(StatusBar, SpreadsLeftPartAndKeysOverTheWidth) {
       {9, {.Status = "all"}, 10, "⟳ 9s  │  Filters:   " + kKeys},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RenderStatusBar(c.countdown, c.filter, c.width), c.expected) << c.width;
+    EXPECT_EQ(RenderStatusBar(c.countdown, c.filter, c.width, kKeys), c.expected) << c.width;
   }
-  EXPECT_EQ(style::DisplayWidth(RenderStatusBar(15, {}, 100)), 100);
+  EXPECT_EQ(style::DisplayWidth(RenderStatusBar(15, {}, 100, kKeys)), 100);
 }
 
 TEST(StatusBar, MeasuresWideFilterTextInColumns) {
   ColorScope color(false);
-  std::string bar = RenderStatusBar(1, Filter{.Branch = "日本"}, 120);
+  std::string bar = RenderStatusBar(1, Filter{.Branch = "日本"}, 120, kKeys);
   EXPECT_EQ(style::DisplayWidth(bar), 120);
 }
 
 TEST(StatusBar, IsMutedAndKeepsItsWidthWithColourOn) {
   ColorScope color(true);
-  std::string bar = RenderStatusBar(15, {}, 100);
+  std::string bar = RenderStatusBar(15, {}, 100, kKeys);
   EXPECT_EQ(bar, style::Muted.Render("⟳ 15s" + std::string(26, ' ') + kKeys));
   EXPECT_EQ(style::DisplayWidth(bar), 100);
 }

@@ -1,0 +1,13 @@
+// The help that "?" draws in place of a screen: the keys of that screen, then the keys that
+// work everywhere, from the keymap.
+#pragma once
+
+#include <string>
+
+#include "dashboard/model.hpp"
+
+namespace zelk::dashboard {
+
+std::string RenderHelp(viewMode view);
+
+}  // namespace zelk::dashboard

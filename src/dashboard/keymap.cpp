@@ -1,0 +1,252 @@
+#include "dashboard/keymap.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "dashboard/open_in_browser.hpp"
+
+namespace zelk::dashboard {
+
+namespace {
+
+std::int64_t count(const domain::RunList& list) { return static_cast<std::int64_t>(list->size()); }
+
+Step unchanged(const Model& model) { return {model, {}}; }
+
+Step quit(const Model& model) { return {model, term::Quit()}; }
+
+Step refresh(const Model& model) {
+  // A fetch already outstanding will bring the same list; a second one only adds load.
+  if (model.loading) return unchanged(model);
+  Model next = model;
+  next.loading = true;
+  next.countdown = model.refreshSeconds();
+  return {std::move(next), model.fetchRuns()};
+}
+
+// Puts the selection on run `index` and the table's window over it.
+Step selectAt(const Model& model, std::int64_t index) {
+  Model next = model;
+  next.selectedIdx = index;
+  next.tableTop = next.tableWindow().First;
+  return {std::move(next), {}};
+}
+
+// The same, with `index` kept inside the shown list.
+Step select(const Model& model, std::int64_t index) {
+  const std::int64_t last = count(model.filteredRuns()) - 1;
+  if (last < 0) return unchanged(model);
+  return selectAt(model, std::clamp<std::int64_t>(index, 0, last));
+}
+
+// One run down or up; the first and last runs are as far as it goes. A selection left past
+// the end by a list that shrank moves up from where it is.
+Step selectNext(const Model& model) {
+  if (model.selectedIdx >= count(model.filteredRuns()) - 1) return unchanged(model);
+  return selectAt(model, model.selectedIdx + 1);
+}
+
+Step selectPrevious(const Model& model) {
+  if (model.selectedIdx <= 0) return unchanged(model);
+  return selectAt(model, model.selectedIdx - 1);
+}
+
+Step selectPageDown(const Model& model) {
+  return select(model, model.selectedIdx + model.tableWindow().Rows);
+}
+
+Step selectPageUp(const Model& model) {
+  return select(model, model.selectedIdx - model.tableWindow().Rows);
+}
+
+Step selectFirst(const Model& model) { return select(model, 0); }
+
+Step selectLast(const Model& model) { return select(model, count(model.filteredRuns()) - 1); }
+
+Step show(const Model& model, viewMode view) {
+  Model next = model;
+  next.currentView = view;
+  next.scroll = 0;
+  return {std::move(next), {}};
+}
+
+Step openDetail(const Model& model) {
+  if (model.selectedIdx >= count(model.filteredRuns())) return unchanged(model);
+  return show(model, viewDetail);
+}
+
+Step back(const Model& model) { return show(model, viewTable); }
+
+// Opens the selected run's page on a worker thread, so a slow start of the opener never
+// holds up the keyboard; whether it could be opened changes nothing on screen.
+Step openSelectedRun(const Model& model) {
+  const domain::RunList list = model.filteredRuns();
+  if (model.selectedIdx < 0 || model.selectedIdx >= count(list)) return unchanged(model);
+  std::string url = (*list)[static_cast<std::size_t>(model.selectedIdx)].URL;
+  return {model, [url = std::move(url)]() -> term::Msg {
+            static_cast<void>(openInBrowser(url));
+            return {};
+          }};
+}
+
+// Shows an analysis screen; the service's reports are fetched on the first visit only, or
+// again while an earlier fetch has not brought one.
+template <auto Metrics, auto Fetch>
+Step openReport(const Model& model, viewMode view) {
+  Step shown = show(model, view);
+  if (model.*Metrics == nullptr) shown.second = (model.*Fetch)();
+  return shown;
+}
+
+Step openTrends(const Model& model) { return show(model, viewTrends); }
+Step openNotifications(const Model& model) { return show(model, viewNotifications); }
+Step openDORA(const Model& model) {
+  return openReport<&Model::doraMetrics, &Model::fetchDORA>(model, viewDORA);
+}
+Step openCosts(const Model& model) {
+  return openReport<&Model::costMetrics, &Model::fetchCosts>(model, viewCosts);
+}
+Step openPerformance(const Model& model) {
+  return openReport<&Model::perfMetrics, &Model::fetchPerformance>(model, viewPerformance);
+}
+
+Step scrollBy(const Model& model, std::int64_t lines) {
+  Model next = model;
+  next.scroll = std::clamp<std::int64_t>(model.scroll + lines, 0, model.maxScroll());
+  return {std::move(next), {}};
+}
+
+Step scrollDown(const Model& model) { return scrollBy(model, 1); }
+Step scrollUp(const Model& model) { return scrollBy(model, -1); }
+Step scrollPageDown(const Model& model) { return scrollBy(model, model.screenLines()); }
+Step scrollPageUp(const Model& model) { return scrollBy(model, -model.screenLines()); }
+
+// The help opens at its top; as it shares the scroll position with the screen behind it,
+// that screen shows from its top again when the help closes.
+Step withHelp(const Model& model, bool shown) {
+  Model next = model;
+  next.helpShown = shown;
+  next.scroll = 0;
+  return {std::move(next), {}};
+}
+
+Step toggleHelp(const Model& model) { return withHelp(model, !model.helpShown); }
+Step closeHelp(const Model& model) { return withHelp(model, false); }
+
+Step openQueryPrompt(const Model& model) {
+  Model next = model;
+  next.queryPromptOpen = true;
+  return {std::move(next), {}};
+}
+
+Step clearQuery(const Model& model) {
+  if (model.query.empty()) return unchanged(model);
+  Model next = model;
+  next.query.clear();
+  return {WithVisibleRuns(std::move(next), model.filteredRuns()), {}};
+}
+
+// Key columns of the help line are 15 bytes wide with at least three blanks after the keys:
+// the arrows of the first line take three bytes each, which is why its description starts
+// two columns before the others.
+constexpr std::size_t kKeyColumnBytes = 15;
+constexpr std::size_t kMinimumGap = 3;
+
+}  // namespace
+
+const std::vector<Binding>& Keymap() {
+  static const std::vector<Binding> bindings{
+      {{{"j", selectNext}, {"k", selectPrevious}, {"down", selectNext}, {"up", selectPrevious}},
+       "j/k or ↑/↓",
+       "navigate runs",
+       "",
+       onTable},
+      {{{"enter", openDetail}}, "enter", "view run detail", "", onTable},
+      {{{"o", openSelectedRun}}, "o", "open in browser", "", onTable | onDetail},
+      {{{"r", refresh}}, "r", "refresh now", "refresh", onEveryScreen},
+      {{{"t", openTrends}}, "t", "trends", "trends", onTable | onAnalysis},
+      {{{"n", openNotifications}}, "n", "notifications", "notifications", onTable | onAnalysis},
+      {{{"1", openDORA}}, "1", "DORA metrics", "dora", onTable | onAnalysis},
+      {{{"2", openCosts}}, "2", "costs", "costs", onTable | onAnalysis},
+      {{{"3", openPerformance}}, "3", "performance", "perf", onTable | onAnalysis},
+      {{{"esc", back}}, "esc", "back", "", onDetail | onAnalysis},
+      {{{"q", quit}, {"ctrl+c", quit}}, "q", "quit", "quit", onEveryScreen},
+      {{{"?", toggleHelp}}, "?", "help", "", onEveryScreen},
+      {{{"esc", closeHelp}}, "esc", "close the help", "", onHelp},
+      {{{"/", openQueryPrompt}}, "/", "filter runs", "", onTable},
+      {{{"esc", clearQuery}}, "esc", "clear the filter", "", onTable},
+      {{{"pgdown", selectPageDown}, {"pgup", selectPageUp}},
+       "pgup/pgdown",
+       "page through runs",
+       "",
+       onTable},
+      {{{"home", selectFirst}, {"g", selectFirst}}, "home or g", "first run", "", onTable},
+      {{{"end", selectLast}, {"G", selectLast}}, "end or G", "last run", "", onTable},
+      {{{"j", scrollDown}, {"k", scrollUp}, {"down", scrollDown}, {"up", scrollUp}},
+       "j/k or ↑/↓",
+       "scroll a tall screen",
+       "",
+       onDetail | onAnalysis | onHelp},
+      {{{"pgdown", scrollPageDown}, {"pgup", scrollPageUp}},
+       "pgup/pgdown",
+       "scroll a tall screen by a page",
+       "",
+       onDetail | onAnalysis | onHelp},
+  };
+  return bindings;
+}
+
+unsigned ScreenOf(viewMode view, bool helpShown) {
+  if (helpShown) return onHelp;
+  switch (view) {
+    case viewTable:
+      return onTable;
+    case viewDetail:
+      return onDetail;
+    default:
+      return onAnalysis;
+  }
+}
+
+KeyAction FindAction(std::string_view key, unsigned screen) {
+  for (const Binding& binding : Keymap()) {
+    if ((binding.Screens & screen) == 0) continue;
+    for (const BoundKey& bound : binding.Keys) {
+      if (bound.Key == key) return bound.Action;
+    }
+  }
+  return nullptr;
+}
+
+std::string KeyReminder() {
+  std::string reminder;
+  for (const Binding& binding : Keymap()) {
+    if (binding.Hint.empty()) continue;
+    if (!reminder.empty()) reminder += "  ";
+    reminder += binding.Label;
+    reminder += ':';
+    reminder += binding.Hint;
+  }
+  return reminder;
+}
+
+std::string KeyHelpLine(const Binding& binding) {
+  const std::size_t gap =
+      std::max(kMinimumGap, kKeyColumnBytes - std::min(kKeyColumnBytes, binding.Label.size()));
+  std::string line = "  ";
+  line += binding.Label;
+  line.append(gap, ' ');
+  line += binding.Help;
+  return line;
+}
+
+std::string KeysHelp() {
+  std::string help = "Keys:";
+  for (const Binding& binding : Keymap()) {
+    help += '\n';
+    help += KeyHelpLine(binding);
+  }
+  return help;
+}
+
+}  // namespace zelk::dashboard

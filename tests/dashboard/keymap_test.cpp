@@ -1,0 +1,127 @@
+// The one keymap: the texts it produces, the help it draws and the screens its keys open.
+#include "dashboard/keymap.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dashboard_fixture.hpp"
+
+namespace zelk::dashboard::testing {
+namespace {
+
+TEST(Keymap, KeepsTheCommandsHelpLinesAndAddsTheNewKeysAfterThem) {
+  const std::string parts =
+      "Keys:\n"
+      "  j/k or ↑/↓   navigate runs\n"
+      "  enter          view run detail\n"
+      "  o              open in browser\n"
+      "  r              refresh now\n"
+      "  t              trends\n"
+      "  n              notifications\n"
+      "  1              DORA metrics\n"
+      "  2              costs\n"
+      "  3              performance\n"
+      "  esc            back\n"
+      "  q              quit\n";
+  const std::string help = KeysHelp();
+  ASSERT_TRUE(help.starts_with(parts)) << help;
+  for (const char* line : {"  ?              help", "  /              filter runs",
+                           "  pgup/pgdown    page through runs", "  home or g      first run",
+                           "  end or G       last run"}) {
+    EXPECT_NE(help.find(line), std::string::npos) << line << "\n" << help;
+  }
+}
+
+TEST(Keymap, StatusBarReminderIsTheHintedKeys) {
+  EXPECT_EQ(KeyReminder(), "r:refresh  t:trends  n:notifications  1:dora  2:costs  3:perf  q:quit");
+}
+
+using KeymapTest = DashboardTest;
+
+struct DirectCase {
+  viewMode from;
+  std::string key;
+  viewMode to;
+  int fetches;
+};
+
+void PrintTo(const DirectCase& c, std::ostream* os) {
+  *os << static_cast<int>(c.from) << "_" << c.key;
+}
+
+class DirectScreenKeysTest : public DashboardTest,
+                             public ::testing::WithParamInterface<DirectCase> {};
+
+// From any analysis screen the screen keys open their screen at once, fetching a report
+// that has not arrived yet, and the new screen starts at its top.
+TEST_P(DirectScreenKeysTest, ScreenKeysOpenTheirScreen) {
+  const DirectCase& c = GetParam();
+  Model model = feed(readyModel(), {fetched({makeRun("1")})});
+  model.currentView = c.from;
+  model.scroll = 4;
+  auto [next, cmd] = model.Update(term::KeyMsg{c.key}, fixedNow());
+  EXPECT_EQ(next.currentView, c.to);
+  EXPECT_EQ(next.scroll, c.to == c.from ? 4 : 0);
+  EXPECT_EQ(static_cast<int>(effectsOf(cmd).answers.size()), c.fetches);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FromAnalysisScreens, DirectScreenKeysTest,
+    ::testing::Values(
+        DirectCase{viewTrends, "n", viewNotifications, 0},
+        DirectCase{viewNotifications, "t", viewTrends, 0}, DirectCase{viewTrends, "1", viewDORA, 1},
+        DirectCase{viewDORA, "2", viewCosts, 1}, DirectCase{viewCosts, "3", viewPerformance, 1},
+        DirectCase{viewPerformance, "1", viewDORA, 1}, DirectCase{viewDORA, "t", viewTrends, 0},
+        // The run detail is not an analysis screen: its keys stay as they were.
+        DirectCase{viewDetail, "t", viewDetail, 0}, DirectCase{viewDetail, "2", viewDetail, 0}),
+    [](const auto& tested) {
+      return "From" + std::to_string(static_cast<int>(tested.param.from)) + "Key" +
+             tested.param.key;
+    });
+
+// The screen between the header's blank line and the status bar's.
+std::string middleOf(const Model& model) {
+  const std::string screen = model.View(fixedNow());
+  const std::size_t start = screen.find("╝\n\n") + std::string("╝\n\n").size();
+  const std::size_t end = screen.rfind("\n\n");
+  return screen.substr(start, end - start);
+}
+
+TEST_F(KeymapTest, HelpShowsTheScreensKeysAndTheGlobalOnesUntilClosed) {
+  Model table = feed(readyModel(120, 50), {fetched({makeRun("1"), makeRun("2")})});
+  Model help = press(table, {"?"});
+  const std::string shown = middleOf(help);
+  for (const char* line :
+       {"  Keys: Runs table", "  j/k or ↑/↓   navigate runs", "  /              filter runs",
+        "  pgup/pgdown    page through runs", "  Everywhere", "  r              refresh now",
+        "  q              quit", "  ?              help", "  [?] or [esc] close"}) {
+    EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+  }
+  EXPECT_EQ(shown.find("scroll"), std::string::npos) << "keys of other screens are not listed";
+
+  // While it is shown, keys of the screen behind do nothing.
+  Model still = press(help, {"j", "enter", "1", "/"});
+  EXPECT_EQ(middleOf(still), shown);
+  EXPECT_EQ(still.selectedIdx, 0);
+  EXPECT_EQ(still.currentView, viewTable);
+
+  EXPECT_EQ(middleOf(press(help, {"?"})), middleOf(table));
+  EXPECT_EQ(middleOf(press(help, {"esc"})), middleOf(table));
+  EXPECT_TRUE(effectsOf(help.Update(term::KeyMsg{"q"}, fixedNow()).second).quit);
+}
+
+TEST_F(KeymapTest, HelpOnAnAnalysisScreenListsItsKeys) {
+  Model help = press(feed(readyModel(120, 50), {fetched({makeRun("1")})}), {"t", "?"});
+  const std::string shown = middleOf(help);
+  for (const char* line : {"  Keys: Trends", "  j/k or ↑/↓   scroll a tall screen",
+                           "  1              DORA metrics", "  esc            back"}) {
+    EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
+  }
+  EXPECT_EQ(shown.find("navigate runs"), std::string::npos) << shown;
+  EXPECT_EQ(press(help, {"esc"}).currentView, viewTrends) << "esc closes the help only";
+}
+
+}  // namespace
+}  // namespace zelk::dashboard::testing

@@ -1,0 +1,113 @@
+// The live filter typed at the "/" prompt, and the filter the command line starts with.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dashboard_fixture.hpp"
+#include "views/filter.hpp"
+
+namespace zelk::dashboard::testing {
+namespace {
+
+using QueryTest = DashboardTest;
+
+// Five runs: two match "api" only by letter case or by pipeline or branch.
+std::vector<domain::PipelineRun> fiveRuns() {
+  domain::PipelineRun byPipeline = makeRun("2", "success", 5min, "acme/web");
+  byPipeline.Pipeline = "deploy-API";
+  domain::PipelineRun byBranch = makeRun("4", "failure", 5min, "acme/docs");
+  byBranch.Branch = "fix/rapid";
+  return {makeRun("1", "success", 5min, "acme/Api-gateway"), byPipeline,
+          makeRun("3", "success", 5min, "acme/web"), byBranch,
+          makeRun("5", "running", 5min, "acme/ui")};
+}
+
+std::vector<std::string> idsOf(const Model& model) {
+  std::vector<std::string> ids;
+  for (const domain::PipelineRun& run : *model.filteredRuns()) ids.push_back(run.ID);
+  return ids;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
+    lines.push_back(text.substr(start, nl - start));
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+TEST_F(QueryTest, TypedTextNarrowsTheTableAsItIsTypedIgnoringLetterCase) {
+  Model model = feed(readyModel(120, 30), {fetched(fiveRuns())});
+  model = press(model, {"/", "a"});
+  EXPECT_EQ(idsOf(model), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+  model = press(model, {"P", "i"});
+  EXPECT_EQ(idsOf(model), (std::vector<std::string>{"1", "2", "4"}));
+  const std::vector<std::string> lines = linesOf(model.View(fixedNow()));
+  EXPECT_EQ(lines.back(), "/aPi\x1b[7m \x1b[0m") << "the prompt replaces the status bar";
+  EXPECT_EQ(lines[6], "filter: aPi (3 of 5 runs)");
+  EXPECT_EQ(lines[4].substr(0, 8), "Total: 3") << "the summary counts what the table shows";
+
+  // Keys that act on the table are letters of the filter while the prompt is open.
+  Model typed = press(model, {"q", "j"});
+  EXPECT_EQ(typed.query, "aPiqj");
+  EXPECT_TRUE(typed.filteredRuns()->empty());
+  EXPECT_NE(typed.View(fixedNow()).find("No pipeline runs found"), std::string::npos);
+  EXPECT_EQ(press(typed, {"backspace", "backspace"}).query, "aPi");
+}
+
+TEST_F(QueryTest, EnterKeepsTheFilterAndEscClearsItInThePromptOrOnTheTable) {
+  Model model = press(feed(readyModel(120, 30), {fetched(fiveRuns())}), {"/", "w", "e", "b"});
+  Model kept = press(model, {"enter"});
+  EXPECT_FALSE(kept.queryPromptOpen);
+  EXPECT_EQ(idsOf(kept), (std::vector<std::string>{"2", "3"}));
+  const std::vector<std::string> lines = linesOf(kept.View(fixedNow()));
+  EXPECT_EQ(lines[6], "filter: web (2 of 5 runs)");
+  EXPECT_TRUE(lines.back().starts_with("⟳ 15s")) << "the status bar is back";
+  EXPECT_EQ(press(kept, {"j"}).selectedIdx, 1) << "keys act on the table again";
+
+  // A refresh keeps the filter on the new list.
+  Model refreshed = feed(kept, {fetched({makeRun("7", "success", 1min, "acme/website")})});
+  EXPECT_EQ(idsOf(refreshed), std::vector<std::string>{"7"});
+
+  for (const std::vector<std::string>& keys :
+       {std::vector<std::string>{"esc"}, std::vector<std::string>{"enter", "esc"}}) {
+    Model cleared = press(model, keys);
+    EXPECT_EQ(cleared.query, "");
+    EXPECT_FALSE(cleared.queryPromptOpen);
+    EXPECT_EQ(idsOf(cleared).size(), 5u);
+    EXPECT_EQ(cleared.View(fixedNow()).find("filter:"), std::string::npos);
+  }
+}
+
+TEST_F(QueryTest, SelectionStaysOnItsRunWhenTheFilterChanges) {
+  Model model = press(feed(readyModel(120, 30), {fetched(fiveRuns())}), {"j", "j", "j"});
+  ASSERT_EQ((*model.filteredRuns())[3].ID, "4");
+  model = press(model, {"/", "a", "p"});
+  EXPECT_EQ((*model.filteredRuns())[static_cast<std::size_t>(model.selectedIdx)].ID, "4");
+  model = press(model, {"esc"});
+  EXPECT_EQ(model.selectedIdx, 3) << "back on run 4 in the whole list";
+}
+
+TEST_F(QueryTest, PastedTextIsTypedOnOneLineWithoutControlCharacters) {
+  Model model = press(feed(readyModel(120, 30), {fetched(fiveRuns())}), {"/"});
+  model = feed(model, {term::PasteMsg{"we\x1b[2Jb\n"}});
+  EXPECT_EQ(model.query, "we^[[2Jb ");
+  Model closed = feed(readyModel(120, 30), {fetched(fiveRuns()), term::PasteMsg{"web"}});
+  EXPECT_EQ(closed.query, "") << "a paste outside the prompt is ignored";
+}
+
+TEST_F(QueryTest, CommandLineFilterSelectsRunsAndShowsInTheStatusBar) {
+  Model model = readyModel(120, 30);
+  model.filter = views::Filter{.RepoPattern = "acme/", .Status = "success"};
+  model = feed(model, {fetched(fiveRuns())});
+  EXPECT_EQ(idsOf(model), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_NE(model.View(fixedNow()).find("Filters: repo:acme/, status:success"), std::string::npos);
+  model = press(model, {"/", "w", "e", "b", "enter"});
+  EXPECT_EQ(linesOf(model.View(fixedNow()))[6], "filter: web (2 of 3 runs)");
+}
+
+}  // namespace
+}  // namespace zelk::dashboard::testing

@@ -1,0 +1,139 @@
+// The dashboard for daily use, as a user at a terminal meets it: the help, the live filter,
+// paging a long list, scrolling a tall screen, the selection without colour, and alerts for
+// new failures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dashboard_e2e.hpp"
+
+namespace zelk::dashboard::e2e {
+namespace {
+
+using DailyUseTest = DashboardE2ETest;
+
+constexpr const char* kEsc = "\x1b";
+constexpr const char* kPageDown = "\x1b[6~";
+
+// Whether the header box is on the top rows and the status bar on the last.
+bool frameInView(PtyTerminal& term) {
+  const std::vector<std::string> rows = term.Rows();
+  return rows.front().starts_with("╔") && rows.back().ends_with("q:quit");
+}
+
+TEST_F(DailyUseTest, QuestionMarkShowsTheHelpAndClosesIt) {
+  auto term = startDashboard();
+  ASSERT_TRUE(term);
+  term->Send("?");
+  ASSERT_TRUE(term->WaitForText("Keys: Runs table")) << term->Screen();
+  EXPECT_TRUE(term->Shows("navigate runs")) << term->Screen();
+  EXPECT_TRUE(term->Shows("Everywhere")) << term->Screen();
+  EXPECT_FALSE(term->Shows("acme/web")) << "the help is drawn in place of the table";
+  term->Send("?");
+  ASSERT_TRUE(term->WaitForText("acme/web")) << term->Screen();
+  EXPECT_FALSE(term->Shows("Keys: Runs table")) << term->Screen();
+}
+
+TEST_F(DailyUseTest, SlashFiltersAsTheUserTypesAndEscClears) {
+  auto term = startDashboard();
+  ASSERT_TRUE(term);
+  term->Send("/");
+  term->Send("API");
+  ASSERT_TRUE(term->WaitForText("filter: API (1 of 3 runs)")) << term->Screen();
+  EXPECT_TRUE(term->Shows("/API")) << "the prompt at the bottom";
+  EXPECT_TRUE(term->Shows("acme/api")) << term->Screen();
+  EXPECT_FALSE(term->Shows("acme/web")) << term->Screen();
+  term->Send("\r");
+  ASSERT_TRUE(term->WaitUntil([](PtyTerminal& t) { return t.Shows("q:quit"); }))
+      << "enter keeps the filter and brings back the status bar\n"
+      << term->Screen();
+  EXPECT_TRUE(term->Shows("filter: API (1 of 3 runs)")) << term->Screen();
+  term->Send(kEsc);
+  ASSERT_TRUE(term->WaitForText("acme/web")) << term->Screen();
+  EXPECT_FALSE(term->Shows("filter:")) << term->Screen();
+}
+
+TEST_F(DailyUseTest, EndReachesTheLastRunAndCountsTheRunsAbove) {
+  std::vector<domain::PipelineRun> runs;
+  for (int i = 1; i <= 60; ++i) {
+    runs.push_back(liveRun(std::to_string(i), "success", 5min, "acme/repo-" + std::to_string(i)));
+  }
+  server_.SetFixture("/v1/runs", 200, testing::runsBody(runs));
+  auto term = startDashboard(24, 100);
+  ASSERT_TRUE(term);
+  ASSERT_TRUE(term->WaitForText("... and 46 more runs")) << term->Screen();
+  term->Send("G");
+  ASSERT_TRUE(term->WaitForText("acme/repo-60 ")) << term->Screen();
+  EXPECT_TRUE(term->Shows("... 47 more runs above")) << term->Screen();
+  EXPECT_FALSE(term->Shows("... and ")) << "nothing below the last run";
+  term->Send("g");
+  ASSERT_TRUE(term->WaitForText("... and 46 more runs")) << term->Screen();
+  term->Send(kPageDown);
+  ASSERT_TRUE(term->WaitForText("acme/repo-15 ")) << term->Screen();
+  EXPECT_TRUE(term->Shows("... 2 more runs above")) << term->Screen();
+}
+
+TEST_F(DailyUseTest, PerformanceScreenScrollsAtASmallHeight) {
+  auto term = startDashboard(16, 110);
+  ASSERT_TRUE(term);
+  term->Send("3");
+  ASSERT_TRUE(term->WaitForText("Pipeline Performance")) << term->Screen();
+  ASSERT_TRUE(term->WaitForText("Median")) << term->Screen();
+  EXPECT_FALSE(term->Shows("[esc] back")) << "the report is taller than the window";
+  EXPECT_TRUE(frameInView(*term)) << term->Screen();
+  for (int page = 0; page < 30 && !term->Shows("[esc] back"); ++page) {
+    term->Send(kPageDown);
+    term->WaitForText("[esc] back", 200ms);
+  }
+  ASSERT_TRUE(term->Shows("[esc] back")) << term->Screen();
+  EXPECT_FALSE(term->Shows("Pipeline Performance")) << term->Screen();
+  EXPECT_TRUE(frameInView(*term)) << term->Screen();
+}
+
+TEST_F(DailyUseTest, SelectedRowIsReverseVideoWithNoColor) {
+  PtyCommand cmd = command({"dashboard"});
+  cmd.Env.push_back("NO_COLOR=1");
+  std::string error;
+  auto term = PtyTerminal::Start(cmd, &error);
+  ASSERT_TRUE(term) << error;
+  ASSERT_TRUE(term->WaitForText("acme/docs")) << term->Screen();
+  term->Send("j");
+  // The table's rows start on row 7, under the header box, summary and column titles.
+  ASSERT_TRUE(term->WaitUntil([](PtyTerminal& t) { return t.Reversed(8, 5); })) << term->Screen();
+  EXPECT_NE(term->Rows()[8].find("acme/api"), std::string::npos) << term->Screen();
+  for (int row : {6, 7, 9}) EXPECT_FALSE(term->Reversed(row, 5)) << row;
+  EXPECT_EQ(term->Output().find("\x1b[38;5;"), std::string::npos) << "no colour at all";
+}
+
+TEST_F(DailyUseTest, NotifyRingsAndSendsANotificationWhenARunNewlyFails) {
+  std::string error;
+  auto term = PtyTerminal::Start(command({"dashboard", "--notify"}), &error);
+  ASSERT_TRUE(term) << error;
+  ASSERT_TRUE(term->WaitForText("acme/docs")) << term->Screen();
+  std::vector<domain::PipelineRun> runs = threeRuns();
+  runs[2].Status = "failure";  // acme/docs was running
+  server_.SetFixture("/v1/runs", 200, testing::runsBody(runs));
+  ASSERT_TRUE(term->WaitForText("1 new failure(s)", 6s)) << term->Screen();
+  EXPECT_NE(term->Output().find("\a\x1b]777;notify;zelk;acme/docs: build\a"
+                                "\x1b]9;zelk: acme/docs: build\a"),
+            std::string::npos);
+  term->Send("j");
+  ASSERT_TRUE(term->WaitUntil([](PtyTerminal& t) { return !t.Shows("new failure(s)"); }))
+      << "a key press clears the count\n"
+      << term->Screen();
+}
+
+TEST_F(DailyUseTest, WithoutNotifyANewFailureStaysSilent) {
+  auto term = startDashboard();
+  ASSERT_TRUE(term);
+  std::vector<domain::PipelineRun> runs = threeRuns();
+  runs[2].Status = "failure";
+  server_.SetFixture("/v1/runs", 200, testing::runsBody(runs));
+  ASSERT_TRUE(term->WaitForText("Failed: 2", 6s)) << term->Screen();
+  EXPECT_FALSE(term->Shows("new failure")) << term->Screen();
+  EXPECT_EQ(term->Output().find('\a'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zelk::dashboard::e2e
