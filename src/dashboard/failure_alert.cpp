@@ -1,6 +1,7 @@
 #include "dashboard/failure_alert.hpp"
 
 #include "api/sanitize.hpp"
+#include "platform/process.hpp"
 
 namespace zelk::dashboard {
 
@@ -29,6 +30,15 @@ std::string AlertSequence(const std::string& text) {
   return bytes;
 }
 
-term::Cmd AlertNewFailures(const std::string& text) { return term::Emit(AlertSequence(text)); }
+term::Cmd AlertNewFailures(const std::string& text) {
+  // notify-send, where it is installed, reaches desktops whose terminal shows no notifications.
+  // It is started off the loop's thread; when it is missing the terminal's notification is all.
+  // "--" ends its options, so a text that begins with "-" is shown rather than read as one.
+  term::Cmd desktop = [text = api::CleanControls(text)]() -> term::Msg {
+    static_cast<void>(platform::StartDetached({"notify-send", "--", std::string(kTitle), text}));
+    return {};
+  };
+  return term::Batch({term::Emit(AlertSequence(text)), std::move(desktop)});
+}
 
 }  // namespace zelk::dashboard

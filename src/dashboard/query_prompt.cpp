@@ -6,13 +6,14 @@
 #include <utility>
 
 #include "api/sanitize.hpp"
+#include "core/text.hpp"
 #include "style/style.hpp"
 
 namespace zelk::dashboard {
 
 namespace {
 
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isContinuationByte(char c) { return IsUtf8Continuation(static_cast<unsigned char>(c)); }
 
 // A key that stands for one typed character: one code point, and not a control character
 // that the prompt would hand to the terminal. Named keys ("enter", "ctrl+a", "alt+x") are

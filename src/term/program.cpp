@@ -90,7 +90,7 @@ class Loop {
     } else if (const auto* timer = std::any_cast<TimerMsg>(&msg)) {
       if (timer->Fire) timers_.Add(Clock::now() + timer->After, timer->Fire);
     } else if (const auto* emit = std::any_cast<EmitMsg>(&msg)) {
-      if (auto written = WriteAll(options_.OutputFd, emit->Bytes); !written) {
+      if (auto written = WriteToTerminal(options_.OutputFd, emit->Bytes); !written) {
         failure_ = written.error();
         quit_ = true;
       }

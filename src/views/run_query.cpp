@@ -4,24 +4,23 @@
 #include <string>
 #include <vector>
 
+#include "core/text.hpp"
+
 namespace zelk::views {
 
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // `lowered` is the query in lower case already, so each comparison lowers one side only.
 bool containsIgnoringCase(std::string_view text, std::string_view lowered) {
   return std::search(text.begin(), text.end(), lowered.begin(), lowered.end(),
-                     [](char a, char b) { return lower(a) == b; }) != text.end();
+                     [](char a, char b) { return AsciiLower(a) == b; }) != text.end();
 }
 
 }  // namespace
 
 domain::RunList ApplyQuery(const domain::RunList& runs, std::string_view query) {
   if (query.empty()) return runs;
-  std::string lowered(query);
-  std::transform(lowered.begin(), lowered.end(), lowered.begin(), lower);
+  const std::string lowered = AsciiLower(query);
   auto matching = std::make_shared<std::vector<domain::PipelineRun>>();
   if (runs) {
     for (const domain::PipelineRun& run : *runs) {

@@ -3,6 +3,10 @@
 // new failures.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -106,9 +110,31 @@ TEST_F(DailyUseTest, SelectedRowIsReverseVideoWithNoColor) {
   EXPECT_EQ(term->Output().find("\x1b[38;5;"), std::string::npos) << "no colour at all";
 }
 
+// A `notify-send` of our own, first on PATH, that logs its arguments and whether it can see
+// the API key.
+std::filesystem::path fakeNotifier(const std::filesystem::path& dir) {
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path script = dir / "notify-send";
+  std::ofstream(script) << "#!/bin/sh\necho \"$* key=${ZELK_API_KEY-none}\" >> \""
+                        << (dir / "log").string() << "\"\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  return dir / "log";
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 TEST_F(DailyUseTest, NotifyRingsAndSendsANotificationWhenARunNewlyFails) {
+  const std::filesystem::path bin = home_.Path() / "bin";
+  const std::filesystem::path log = fakeNotifier(bin);
+  PtyCommand cmd = command({"dashboard", "--notify"});
+  const char* path = std::getenv("PATH");
+  cmd.Env.push_back("PATH=" + bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
+  cmd.Env.push_back(std::string("ZELK_API_KEY=") + kSecretKey);
   std::string error;
-  auto term = PtyTerminal::Start(command({"dashboard", "--notify"}), &error);
+  auto term = PtyTerminal::Start(cmd, &error);
   ASSERT_TRUE(term) << error;
   ASSERT_TRUE(term->WaitForText("acme/docs")) << term->Screen();
   std::vector<domain::PipelineRun> runs = threeRuns();
@@ -118,10 +144,14 @@ TEST_F(DailyUseTest, NotifyRingsAndSendsANotificationWhenARunNewlyFails) {
   EXPECT_NE(term->Output().find("\a\x1b]777;notify;zelk;acme/docs: build\a"
                                 "\x1b]9;zelk: acme/docs: build\a"),
             std::string::npos);
+  ASSERT_TRUE(term->WaitUntil([&](PtyTerminal&) { return !readFile(log).empty(); }))
+      << "notify-send was not started";
+  EXPECT_EQ(readFile(log), "-- zelk acme/docs: build key=none\n");
   term->Send("j");
   ASSERT_TRUE(term->WaitUntil([](PtyTerminal& t) { return !t.Shows("new failure(s)"); }))
       << "a key press clears the count\n"
       << term->Screen();
+  EXPECT_EQ(term->Output().find(kSecretKey), std::string::npos);
 }
 
 TEST_F(DailyUseTest, WithoutNotifyANewFailureStaysSilent) {

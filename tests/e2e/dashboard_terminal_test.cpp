@@ -69,11 +69,22 @@ TEST_F(DashboardTerminalTest, HelpListsTheKeys) {
                              "  3              performance\n"
                              "  esc            back\n"
                              "  q              quit\n"
+                             "  ?              help\n"
+                             "  esc            close the help\n"
+                             "  /              filter runs\n"
+                             "  esc            clear the filter\n"
+                             "  pgup/pgdown    page through runs\n"
+                             "  home or g      first run\n"
+                             "  end or G       last run\n"
+                             "  j/k or ↑/↓   scroll a tall screen\n"
+                             "  pgup/pgdown    scroll a tall screen by a page\n"
                              "\nUsage:\n"))
       << result.Out;
   for (const char* flag :
-       {"--new-window      Open dashboard in a new terminal window",
-        "--pin             Keep window on top (macOS only)",
+       {"--new-window       Open dashboard in a new terminal window",
+        "--pin              Keep window on top (macOS only)",
+        "--notify           Ring the bell and send a desktop notification when runs newly fail",
+        "--status text      Filter by status (success,failure,running,cancelled)",
         "Window position: top-right, top-left, bottom-right, bottom-left, center"}) {
     EXPECT_NE(result.Out.find(flag), std::string::npos) << flag;
   }
