@@ -36,6 +36,17 @@ inline domain::RunList listOf(std::vector<domain::PipelineRun> runs) {
   return std::make_shared<const std::vector<domain::PipelineRun>>(std::move(runs));
 }
 
+// The lines of a screen's text, without their line breaks.
+inline std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
+    lines.push_back(text.substr(start, nl - start));
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
 inline std::vector<std::string> keysOf(const RunHistory& history) {
   std::vector<std::string> keys;
   for (const domain::PipelineRun* run : history.Runs()) keys.push_back(run->Key());

@@ -29,16 +29,6 @@ std::vector<std::string> idsOf(const Model& model) {
   return ids;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
-    lines.push_back(text.substr(start, nl - start));
-  }
-  lines.push_back(text.substr(start));
-  return lines;
-}
-
 TEST_F(QueryTest, TypedTextNarrowsTheTableAsItIsTypedIgnoringLetterCase) {
   Model model = feed(readyModel(120, 30), {fetched(fiveRuns())});
   model = press(model, {"/", "a"});

@@ -11,16 +11,6 @@
 namespace zelk::dashboard::testing {
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
-    lines.push_back(text.substr(start, nl - start));
-  }
-  lines.push_back(text.substr(start));
-  return lines;
-}
-
 std::vector<domain::PipelineRun> manyRuns(int count) {
   std::vector<domain::PipelineRun> runs;
   for (int i = 1; i <= count; ++i) {

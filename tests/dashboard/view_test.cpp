@@ -16,17 +16,6 @@
 namespace zelk::dashboard::testing {
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', start)) {
-    lines.push_back(text.substr(start, nl - start));
-    start = nl + 1;
-  }
-  lines.push_back(text.substr(start));
-  return lines;
-}
-
 std::string joinLines(const std::vector<std::string>& lines) { return style::JoinVertical(lines); }
 
 const std::string kStatusBar15 =
