@@ -294,36 +294,40 @@ class Writer {
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
 
-  // `made` is what the event's initialiser returned: 0 when it could not build the event.
-  void Emit(int made, yaml_event_t& event) {
+  // `made` is what the event's initialiser returned: 0 when it could not build the event, for
+  // the reason `unbuilt`.
+  void Emit(int made, yaml_event_t& event, std::string_view unbuilt = "out of memory") {
     if (made == 0) {
-      failed_ = true;
+      if (!failure_) failure_ = unbuilt;
       return;
     }
-    if (failed_) {
+    if (failure_) {
       yaml_event_delete(&event);
       return;
     }
-    failed_ = yaml_emitter_emit(&emitter_, &event) == 0;
+    if (yaml_emitter_emit(&emitter_, &event) == 0) {
+      failure_ = emitter_.problem != nullptr ? emitter_.problem : "out of memory";
+    }
   }
 
-  void WriteScalar(std::string_view text, yaml_scalar_style_t style) {
+  // A scalar event is refused for text that is not UTF-8, which YAML cannot hold.
+  void WriteScalar(std::string_view name, std::string_view text, yaml_scalar_style_t style) {
     yaml_event_t event;
     Emit(yaml_scalar_event_initialize(&event, nullptr, nullptr,
                                       reinterpret_cast<const yaml_char_t*>(text.data()),
                                       static_cast<int>(text.size()), 1, 1, style),
-         event);
+         event, fmt::format("{} is not valid UTF-8", name));
   }
 
   Result<std::string> Text() && {
-    if (!failed_) return std::move(text_);
-    return Fail(emitter_.problem != nullptr ? emitter_.problem : "out of memory");
+    if (failure_) return Fail(*failure_);
+    return std::move(text_);
   }
 
  private:
   yaml_emitter_t emitter_{};
   std::string text_;
-  bool failed_ = false;
+  std::optional<std::string> failure_;
 };
 
 }  // namespace
@@ -353,12 +357,13 @@ Result<std::string> WriteSettings(const Config& config) {
   out.Emit(
       yaml_mapping_start_event_initialize(&event, nullptr, nullptr, 1, YAML_BLOCK_MAPPING_STYLE),
       event);
-  out.WriteScalar("api_url", YAML_PLAIN_SCALAR_STYLE);
-  out.WriteScalar(config.APIURL, styleFor(config.APIURL));
-  out.WriteScalar("api_key", YAML_PLAIN_SCALAR_STYLE);
-  out.WriteScalar(config.APIKey, styleFor(config.APIKey));
-  out.WriteScalar("refresh_interval", YAML_PLAIN_SCALAR_STYLE);
-  out.WriteScalar(fmt::format("{}", config.RefreshSeconds), YAML_PLAIN_SCALAR_STYLE);
+  const auto pair = [&](std::string_view key, std::string_view value, yaml_scalar_style_t style) {
+    out.WriteScalar("a key", key, YAML_PLAIN_SCALAR_STYLE);
+    out.WriteScalar(key, value, style);
+  };
+  pair("api_url", config.APIURL, styleFor(config.APIURL));
+  pair("api_key", config.APIKey, styleFor(config.APIKey));
+  pair("refresh_interval", fmt::format("{}", config.RefreshSeconds), YAML_PLAIN_SCALAR_STYLE);
   out.Emit(yaml_mapping_end_event_initialize(&event), event);
   out.Emit(yaml_document_end_event_initialize(&event, 1), event);
   out.Emit(yaml_stream_end_event_initialize(&event), event);

@@ -253,6 +253,17 @@ TEST_F(ConfigTest, SavedTextsReadBackAsWrittenOnOneLineEach) {
   }
 }
 
+// YAML holds Unicode text only; a key typed in another encoding is refused, and said why.
+TEST_F(ConfigTest, TextThatIsNotUTF8IsNotSaved) {
+  writeFile(file(), "api_key: zk_old\n");
+  Config config = Default();
+  config.APIKey = "zk_caf\xe9";
+  auto saved = config.Save();
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().Text(), "marshalling config: api_key is not valid UTF-8");
+  EXPECT_EQ(readFile(file()), "api_key: zk_old\n");
+}
+
 TEST_F(ConfigTest, AFileOfOneMebibyteLoadsAndALargerOneIsRefused) {
   std::string content = "api_key: zk_a\n#";
   content.resize((1 << 20) - 1, '#');
