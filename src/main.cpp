@@ -2,13 +2,17 @@
 // error line and decides the exit status.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <thread>
 
 #include "api/client.hpp"
 #include "commands/failure_recording_buffer.hpp"
 #include "commands/io.hpp"
 #include "commands/root.hpp"
+#include "platform/console_output.hpp"
+#include "platform/desktop_start.hpp"
 #include "platform/terminal.hpp"
 #include "style/color.hpp"
 
@@ -24,7 +28,17 @@ namespace {
 [[noreturn]] void finish(int status) {
   std::cout.flush();
   std::cerr.flush();
+  zelk::platform::RestoreConsoleOutput();
   std::_Exit(status);
+}
+
+// A console opened by a double-click closes with the program, before anyone could read it: say
+// where the program belongs and leave time to read it.
+[[noreturn]] void refuseDesktopStart() {
+  std::cout << "This is a command line tool.\n\nYou need to open cmd.exe and run it from there.\n";
+  std::cout.flush();
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  finish(1);
 }
 
 }  // namespace
@@ -32,6 +46,8 @@ namespace {
 int main(int argc, char** argv) {
   zelk::commands::FailureRecordingBuffer stdoutBuffer(*std::cout.rdbuf());
   std::ostream out(&stdoutBuffer);
+  const bool escapeSequences = zelk::platform::PrepareConsoleOutput();
+  if (zelk::platform::StartedFromDesktop()) refuseDesktopStart();
   zelk::commands::IO io{
       .In = std::cin,
       .Out = out,
@@ -39,7 +55,8 @@ int main(int argc, char** argv) {
       .StdinIsTerminal = zelk::platform::IsTerminal(STDIN_FILENO),
       .StdoutIsTerminal = zelk::platform::IsTerminal(STDOUT_FILENO),
   };
-  zelk::style::SetColorEnabled(zelk::style::DecideColor(io.StdoutIsTerminal, std::getenv));
+  zelk::style::SetColorEnabled(
+      zelk::style::DecideColor(io.StdoutIsTerminal && escapeSequences, std::getenv));
   zelk::api::GlobalInit();
 
   const zelk::commands::Args args(argv + 1, argv + argc);

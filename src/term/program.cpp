@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "platform/event_wait.hpp"
-#include "platform/stream_io.hpp"
 #include "platform/termination.hpp"
 #include "term/frame_writer.hpp"
 #include "term/instruction_command.hpp"
@@ -47,7 +46,7 @@ std::string describe(std::exception_ptr exception) {
 
 class Loop {
  public:
-  Loop(App app, const Options& options, const TerminalSession& session,
+  Loop(App app, const Options& options, TerminalSession& session,
        std::shared_ptr<MessageQueue> queue)
       : app_(std::move(app)), options_(options), session_(session), queue_(std::move(queue)) {}
 
@@ -186,13 +185,11 @@ class Loop {
   }
 
   Result<> readInput() {
-    char buffer[4096];
-    const auto count = platform::ReadAvailable(options_.InputFd, buffer);
-    if (!count) return Fail("reading terminal input", count.error());
-    if (!*count) return {};
-    if (**count == 0) return Fail("reading terminal input: input closed");
+    const auto read = session_.ReadInput();
+    if (!read) return Fail("reading terminal input", read.error());
+    if (!*read) return {};
     std::vector<Msg> keys;
-    keys_.Feed(std::string_view(buffer, **count), keys);
+    keys_.Feed(**read, keys);
     std::move(keys.begin(), keys.end(), std::back_inserter(inbox_));
     escapeDue_.reset();
     if (keys_.Waiting()) escapeDue_ = Clock::now() + KeyDecoder::kEscapeTimeout;
@@ -201,7 +198,7 @@ class Loop {
 
   App app_;
   const Options& options_;
-  const TerminalSession& session_;
+  TerminalSession& session_;
   std::shared_ptr<MessageQueue> queue_;
   std::deque<Msg> inbox_;
   KeyDecoder keys_;

@@ -8,12 +8,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/error.hpp"
 #include "platform/event_wait.hpp"
 #include "platform/termination.hpp"
+#include "term/console_keys.hpp"
 #include "term/message.hpp"
 #include "term/program.hpp"
 
@@ -33,6 +35,10 @@ class TerminalSession {
   TerminalSession& operator=(const TerminalSession&) = delete;
 
   Result<WindowSizeMsg> Size() const;
+  // What the user typed since the last call, as the bytes a terminal sends for it (call it when
+  // input is ready): nothing when what was ready held no key (a resize on Windows); fails with
+  // the system's reason, or "input closed" at the end of the input.
+  Result<std::optional<std::string>> ReadInput();
   // Ready after the window was resized (nothing with a fixed size); Size() then tells the new
   // size, and DrainResizes() lowers it.
   std::optional<platform::Waitable> ResizeWake() const;
@@ -51,6 +57,8 @@ class TerminalSession {
   std::vector<std::function<void()>> undo_;
   std::unique_ptr<platform::TerminationGuard> termination_;
   std::unique_ptr<platform::Waker> resizes_;
+  // Windows: keys arrive as console records, translated into terminal bytes.
+  ConsoleKeyTranslator keys_;
 };
 
 }  // namespace zelk::term

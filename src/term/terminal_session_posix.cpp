@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/stream_io.hpp"
 #include "term/terminal_session.hpp"
 #include "term/terminal_write.hpp"
 
@@ -189,6 +190,15 @@ Result<WindowSizeMsg> TerminalSession::Size() const {
     return Fail(systemError("reading the window size"));
   }
   return WindowSizeMsg{size.ws_col, size.ws_row};
+}
+
+Result<std::optional<std::string>> TerminalSession::ReadInput() {
+  char buffer[4096];
+  const auto count = platform::ReadAvailable(options_.InputFd, buffer);
+  if (!count) return Fail(count.error());
+  if (!*count) return std::optional<std::string>();
+  if (**count == 0) return Fail("input closed");
+  return std::optional<std::string>(std::in_place, buffer, **count);
 }
 
 int TerminalSession::KilledBy() const { return options_.FixedSize ? 0 : emergency.KilledBy.load(); }

@@ -1,0 +1,112 @@
+// zelk.exe of the Windows build, run under wine, against the same local service as this build's
+// zelk, on 127.0.0.1: each one-shot command prints the same bytes on both streams and ends with the
+// same status, colour off (neither output is a terminal).
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "e2e/run_program.hpp"
+#include "mock/mock_server.hpp"
+#include "support/scoped_env.hpp"
+
+namespace zelk::windows {
+namespace {
+
+using testing::ProgramResult;
+
+struct ParityCase {
+  std::string Name;
+  std::vector<std::string> Args;
+  // A service answer to script for this case's request, when the generated one is not it.
+  std::string FaultPath;
+  int FaultStatus = 0;
+};
+
+class WindowsParity : public ::testing::TestWithParam<ParityCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Start());
+    // The generated organisation lives (runs start and finish as time passes): its answers are
+    // taken once and kept, so that both builds read the same ones.
+    httplib::Client service(server_.BaseURL());
+    for (const char* path : {"/v1/runs", "/v1/connections", "/v1/repos", "/v1/metrics/dora",
+                             "/v1/metrics/costs", "/v1/metrics/performance"}) {
+      const auto answer =
+          service.Get(path, {{"Authorization", "Bearer " + std::string(mock::DefaultKey)}});
+      ASSERT_TRUE(answer && answer->status == 200) << path;
+      server_.SetFixture(path, 200, answer->body);
+    }
+    // One run with a fixed id for `run <id>`.
+    server_.SetFixture("/v1/runs/101", 200, R"({"data":{"id":"101","provider":"github",
+      "repository":"acme/web","pipeline":"CI","branch":"main","commitSha":"9f2c1e7",
+      "trigger":"push","status":"success","updatedAt":"2026-01-05T10:00:00Z",
+      "durationMs":125000,"url":"https://ci.example/acme/web/101",
+      "jobs":[{"name":"build","status":"success"},{"name":"test","status":"failure"}]}})");
+    const std::filesystem::path dir = home_.Path() / "xdg" / "zelk";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "config.yaml")
+        << "api_url: " << server_.BaseURL() << "\napi_key: " << mock::DefaultKey << "\n";
+  }
+
+  ProgramResult linux(const std::vector<std::string>& args) {
+    return testing::RunProgram(
+        ZELK_BINARY, args,
+        {{"HOME", home_.Path().string()}, {"XDG_CONFIG_HOME", (home_.Path() / "xdg").string()}});
+  }
+
+  // The same directories, named as Windows programs under wine see them (drive Z: is /).
+  ProgramResult windows(const std::vector<std::string>& args) {
+    std::vector<std::string> wineArgs{ZELK_WINDOWS_BINARY};
+    wineArgs.insert(wineArgs.end(), args.begin(), args.end());
+    std::map<std::string, std::string> env{
+        {"HOME", home_.Path().string()},
+        {"XDG_CONFIG_HOME", "Z:" + (home_.Path() / "xdg").string()},
+        {"WINEDEBUG", "-all"}};
+    if (const char* prefix = std::getenv("WINEPREFIX")) env.emplace("WINEPREFIX", prefix);
+    return testing::RunProgram(WINE_BINARY, wineArgs, env, "", std::chrono::seconds(120));
+  }
+
+  testing::TempDir home_;
+  mock::Server server_;
+};
+
+// Ages in the reports count minutes from now, so the Windows output is compared with Linux
+// runs just before and just after it: a minute that ends in between changes only one of them.
+TEST_P(WindowsParity, PrintsWhatTheLinuxBuildPrints) {
+  const ParityCase& c = GetParam();
+  auto script = [&] {
+    if (!c.FaultPath.empty()) server_.PushFault(c.FaultPath, mock::Fault{.Status = c.FaultStatus});
+  };
+  script();
+  const ProgramResult before = linux(c.Args);
+  script();
+  const ProgramResult onWindows = windows(c.Args);
+  script();
+  const ProgramResult after = linux(c.Args);
+
+  ASSERT_FALSE(onWindows.TimedOut);
+  const ProgramResult& closest = onWindows.Out == after.Out ? after : before;
+  EXPECT_EQ(onWindows.Out, closest.Out);
+  EXPECT_EQ(onWindows.Err, closest.Err);
+  EXPECT_EQ(onWindows.ExitCode, closest.ExitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneShotCommands, WindowsParity,
+    ::testing::Values(ParityCase{"version", {"--version"}}, ParityCase{"runs", {"runs"}},
+                      ParityCase{"runs_filtered", {"runs", "--status", "failure"}},
+                      ParityCase{"run", {"run", "101"}}, ParityCase{"connections", {"connections"}},
+                      ParityCase{"repos", {"repos"}}, ParityCase{"dora", {"dora"}},
+                      ParityCase{"costs", {"costs"}}, ParityCase{"performance", {"performance"}},
+                      ParityCase{"unknown_run", {"run", "no-such-run"}},
+                      ParityCase{"unknown_command", {"rnus"}},
+                      ParityCase{"bad_flag", {"runs", "--bogus"}},
+                      ParityCase{"server_error", {"connections"}, "/v1/connections", 500},
+                      ParityCase{"unauthorized", {"repos"}, "/v1/repos", 401}),
+    [](const ::testing::TestParamInfo<ParityCase>& tested) { return tested.param.Name; });
+
+}  // namespace
+}  // namespace zelk::windows
