@@ -67,21 +67,30 @@ def help_flags(help_text):
     return flags
 
 
+# Where man starts the text of a tagged paragraph: the section's indent of 7, then 7 more.
+DESCRIPTION_COLUMN = 14
+
+
 def rendered_flags(page_text):
     """The OPTIONS section of a page as man rendered it, as (names, description) pairs."""
     section = re.search(r"^OPTIONS\n(.*?)(?=^\S|\Z)", page_text, re.M | re.S)
     if not section:
         return []
+    lines = [line for line in section.group(1).splitlines() if line.strip()]
     flags = []
-    for line in section.group(1).splitlines():
-        if not line.strip():
-            continue
+    for number, line in enumerate(lines):
         indent = len(line) - len(line.lstrip())
         if flags and indent > 7:
             names, description = flags[-1]
             flags[-1] = (names, f"{description} {line.strip()}".strip())
-        else:
+            continue
+        following = lines[number + 1] if number + 1 < len(lines) else ""
+        if len(following) - len(following.lstrip()) > 7:
             flags.append((line.strip(), ""))
+        else:
+            # A tag narrower than the paragraph's indent ("--json") shares its line with the
+            # description, which starts at the indented column.
+            flags.append((line[:DESCRIPTION_COLUMN].strip(), line[DESCRIPTION_COLUMN:].strip()))
     return flags
 
 
