@@ -1,10 +1,15 @@
 #include "wire_encode.hpp"
 
-#include "json_writer.hpp"
+#include "timestamp.hpp"
+#include "wire/json_writer.hpp"
+#include "wire/records_json.hpp"
 
 namespace zelk::mock {
 
 namespace {
+
+using wire::JsonWriter;
+using wire::Write;
 
 // Times not reached yet (a job still pending) are sent as null, as the service does.
 void timestampMember(JsonWriter& json, std::string_view name, Millis time) {
@@ -12,11 +17,16 @@ void timestampMember(JsonWriter& json, std::string_view name, Millis time) {
   if (time == NotYet) {
     json.Null();
   } else {
-    json.Timestamp(time);
+    // Reused, so that a large run list costs no allocation per time written.
+    thread_local std::string text;
+    text.clear();
+    AppendTimestamp(text, time);
+    json.String(text);
   }
 }
 
-void write(JsonWriter& json, const RunView& run) {
+// The dataset's own view of a run, whose times are instants rather than texts.
+void Write(JsonWriter& json, const RunView& run) {
   json.BeginObject()
       .Member("id", run.ID)
       .Member("internalId", run.InternalID)
@@ -41,223 +51,11 @@ void write(JsonWriter& json, const RunView& run) {
   json.EndArray().EndObject();
 }
 
-void write(JsonWriter& json, const domain::Connection& connection) {
-  json.BeginObject()
-      .Member("id", connection.ID)
-      .Member("tenantId", connection.TenantID)
-      .Member("provider", connection.Provider)
-      .Member("providerAccountId", connection.ProviderAccountID)
-      .Member("scopes", connection.Scopes)
-      .Member("orgs", connection.Orgs)
-      .Member("selectedRepos", connection.SelectedRepos)
-      .Member("createdAt", connection.CreatedAt)
-      .EndObject();
-}
-
-void write(JsonWriter& json, const domain::Repository& repository) {
-  json.BeginObject()
-      .Member("name", repository.Name)
-      .Member("provider", repository.Provider)
-      .Member("connectionId", repository.ConnectionID)
-      .EndObject();
-}
-
-void write(JsonWriter& json, const domain::DORAMetrics& dora) {
-  json.BeginObject();
-  json.Key("deploymentFrequency")
-      .BeginObject()
-      .Member("deploymentsPerDay", dora.DeploymentFrequency.DeploymentsPerDay)
-      .Member("totalDeployments", dora.DeploymentFrequency.TotalDeployments)
-      .Member("rating", dora.DeploymentFrequency.Rating)
-      .EndObject();
-  json.Key("leadTime")
-      .BeginObject()
-      .Member("medianMs", dora.LeadTime.MedianMs)
-      .Member("rating", dora.LeadTime.Rating)
-      .EndObject();
-  json.Key("changeFailureRate")
-      .BeginObject()
-      .Member("rate", dora.ChangeFailureRate.Rate)
-      .Member("failedDeployments", dora.ChangeFailureRate.FailedDeployments)
-      .Member("totalDeployments", dora.ChangeFailureRate.TotalDeployments)
-      .Member("rating", dora.ChangeFailureRate.Rating)
-      .EndObject();
-  json.Key("mttr")
-      .BeginObject()
-      .Member("medianMs", dora.MTTR.MedianMs)
-      .Member("incidentCount", dora.MTTR.IncidentCount)
-      .Member("rating", dora.MTTR.Rating)
-      .EndObject();
-  json.Member("periodDays", dora.PeriodDays).EndObject();
-}
-
-void write(JsonWriter& json, const domain::CostMetrics& costs) {
-  json.BeginObject();
-  json.Key("summary")
-      .BeginObject()
-      .Member("totalComputeCostUsd", costs.Summary.TotalComputeCostUsd)
-      .Member("developerWaitTimeCostUsd", costs.Summary.DeveloperWaitTimeCostUsd)
-      .Member("totalWasteUsd", costs.Summary.TotalWasteUsd)
-      .EndObject();
-  json.Key("wasteBreakdown").BeginArray();
-  for (const domain::WasteCategory& waste : costs.WasteBreakdown) {
-    json.BeginObject()
-        .Member("category", waste.Category)
-        .Member("label", waste.Label)
-        .Member("runCount", waste.RunCount)
-        .Member("totalDurationMs", waste.TotalDurationMs)
-        .Member("estimatedCostUsd", waste.EstimatedCostUsd)
-        .EndObject();
-  }
-  json.EndArray().Key("trendPoints").BeginArray();
-  for (const domain::CostTrendPoint& point : costs.TrendPoints) {
-    json.BeginObject()
-        .Member("periodStart", point.PeriodStart)
-        .Member("periodEnd", point.PeriodEnd)
-        .Member("computeCostUsd", point.ComputeCostUsd)
-        .Member("wasteCostUsd", point.WasteCostUsd)
-        .Member("runCount", point.RunCount)
-        .EndObject();
-  }
-  json.EndArray().Key("repositoryBreakdown").BeginArray();
-  for (const domain::RepositoryCost& repo : costs.RepositoryBreakdown) {
-    json.BeginObject()
-        .Member("repository", repo.Repository)
-        .Member("runCount", repo.RunCount)
-        .Member("computeCostUsd", repo.ComputeCostUsd)
-        .Member("wasteCostUsd", repo.WasteCostUsd)
-        .Member("wastePercentage", repo.WastePercentage)
-        .EndObject();
-  }
-  json.EndArray().Key("optimizationOpportunities").BeginArray();
-  for (const domain::OptimizationOpportunity& chance : costs.OptimizationOpportunities) {
-    json.BeginObject()
-        .Member("title", chance.Title)
-        .Member("description", chance.Description)
-        .Member("potentialSavingsPerMonthUsd", chance.PotentialSavingsPerMonthUsd)
-        .Member("repository", chance.Repository)
-        .Member("pipeline", chance.Pipeline)
-        .EndObject();
-  }
-  json.EndArray()
-      .Member("availableProviders", costs.AvailableProviders)
-      .Member("availableOrganisations", costs.AvailableOrganisations)
-      .EndObject();
-}
-
-void write(JsonWriter& json, const domain::Suggestion& suggestion) {
-  json.BeginObject()
-      .Member("category", suggestion.Category)
-      .Member("severity", suggestion.Severity)
-      .Member("title", suggestion.Title)
-      .Member("description", suggestion.Description)
-      .Member("pipelineKey", suggestion.PipelineKey)
-      .Member("jobName", suggestion.JobName)
-      .Member("metricValue", suggestion.MetricValue)
-      .EndObject();
-}
-
-void write(JsonWriter& json, const domain::PipelinePerformance& pipeline) {
-  json.BeginObject()
-      .Member("repository", pipeline.Repository)
-      .Member("connectionId", pipeline.ConnectionID)
-      .Member("pipeline", pipeline.Pipeline)
-      .Member("branch", pipeline.Branch)
-      .Member("runCount", pipeline.RunCount)
-      .Member("medianMs", pipeline.MedianMs)
-      .Member("avgMs", pipeline.AvgMs)
-      .Member("p95Ms", pipeline.P95Ms)
-      .Member("minMs", pipeline.MinMs)
-      .Member("maxMs", pipeline.MaxMs)
-      .Member("totalDurationMs", pipeline.TotalDurationMs)
-      .Member("attendedDurationMs", pipeline.AttendedDurationMs)
-      .Member("computeCostUsd", pipeline.ComputeCostUsd)
-      .Member("devWaitCostUsd", pipeline.DevWaitCostUsd)
-      .Member("trend", pipeline.Trend)
-      .Member("trendChangePercent", pipeline.TrendChangePercent)
-      .Member("rating", pipeline.Rating);
-  json.Key("jobs").BeginArray();
-  for (const domain::JobPerf& job : pipeline.Jobs) {
-    json.BeginObject()
-        .Member("name", job.Name)
-        .Member("runCount", job.RunCount)
-        .Member("medianMs", job.MedianMs)
-        .Member("avgMs", job.AvgMs)
-        .Member("p95Ms", job.P95Ms)
-        .Member("minMs", job.MinMs)
-        .Member("maxMs", job.MaxMs)
-        .Member("shareOfPipelineDuration", job.ShareOfPipelineDuration)
-        .EndObject();
-  }
-  json.EndArray().Key("suggestions").BeginArray();
-  for (const domain::Suggestion& suggestion : pipeline.Suggestions) write(json, suggestion);
-  json.EndArray().Key("configChecks").BeginArray();
-  for (const domain::ConfigCheck& check : pipeline.ConfigChecks) {
-    json.BeginObject()
-        .Member("check", check.Check)
-        .Member("label", check.Label)
-        .Member("status", check.Status)
-        .Member("detail", check.Detail)
-        .EndObject();
-  }
-  json.EndArray().EndObject();
-}
-
-void write(JsonWriter& json, const domain::PerformanceMetrics& performance) {
-  const domain::PerformanceSummary& summary = performance.Summary;
-  json.BeginObject();
-  json.Key("summary")
-      .BeginObject()
-      .Member("fast", summary.Fast)
-      .Member("acceptable", summary.Acceptable)
-      .Member("slow", summary.Slow)
-      .Member("critical", summary.Critical)
-      .Member("total", summary.Total)
-      .Member("overallMedianMs", summary.OverallMedianMs)
-      .Member("overallP95Ms", summary.OverallP95Ms)
-      .Member("degradingCount", summary.DegradingCount)
-      .Member("improvingCount", summary.ImprovingCount)
-      .Member("suggestionCount", summary.SuggestionCount)
-      .Member("totalComputeCostUsd", summary.TotalComputeCostUsd)
-      .Member("totalDevWaitCostUsd", summary.TotalDevWaitCostUsd)
-      .EndObject();
-  json.Key("connections").BeginArray();
-  for (const domain::PerformanceConnection& connection : performance.Connections) {
-    json.BeginObject()
-        .Member("connectionId", connection.ConnectionID)
-        .Member("provider", connection.Provider)
-        .Member("providerAccountId", connection.ProviderAccountID);
-    json.Key("pipelines").BeginArray();
-    for (const domain::PipelinePerformance& pipeline : connection.Pipelines) write(json, pipeline);
-    json.EndArray().EndObject();
-  }
-  json.EndArray().Key("trendPoints").BeginArray();
-  for (const domain::PerformanceTrendPoint& point : performance.TrendPoints) {
-    json.BeginObject()
-        .Member("periodStart", point.PeriodStart)
-        .Member("periodEnd", point.PeriodEnd)
-        .Member("medianMs", point.MedianMs)
-        .Member("p95Ms", point.P95Ms)
-        .Member("runCount", point.RunCount)
-        .EndObject();
-  }
-  json.EndArray().Key("topSuggestions").BeginArray();
-  for (const domain::Suggestion& suggestion : performance.TopSuggestions) write(json, suggestion);
-  json.EndArray().EndObject();
-}
-
-template <class T>
-void write(JsonWriter& json, const std::vector<T>& records) {
-  json.BeginArray();
-  for (const T& record : records) write(json, record);
-  json.EndArray();
-}
-
 template <class T>
 std::string envelope(const T& data, std::size_t expectedSize) {
   JsonWriter json(expectedSize);
   json.BeginObject().Key("data");
-  write(json, data);
+  Write(json, data);
   json.EndObject();
   return json.Take();
 }
@@ -268,7 +66,7 @@ std::string EncodeRuns(const Dataset& dataset, Millis now, std::int64_t periodDa
   // About a kilobyte per run with its jobs; reserving avoids regrowing large bodies.
   JsonWriter json(64 + dataset.RunCountAt(now) * 1000);
   json.BeginObject().Key("data").BeginArray();
-  dataset.ForEachRun(now, periodDays, [&](const RunView& run) { write(json, run); });
+  dataset.ForEachRun(now, periodDays, [&](const RunView& run) { Write(json, run); });
   json.EndArray().EndObject();
   return json.Take();
 }

@@ -1,8 +1,10 @@
 // A JSON text written front to back into one string, commas placed as values follow each
 // other. Linear in the size of the output and without a tree in memory, so run lists of a
-// hundred thousand entries encode in a fraction of a second.
+// hundred thousand entries encode in a fraction of a second. Compact by default; indented
+// for a reader at a terminal.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,11 +12,13 @@
 #include <string_view>
 #include <vector>
 
-namespace zelk::mock {
+namespace zelk::wire {
+
+enum class JsonLayout { Compact, Indented };
 
 class JsonWriter {
  public:
-  explicit JsonWriter(std::size_t expectedSize = 256);
+  explicit JsonWriter(std::size_t expectedSize = 256, JsonLayout layout = JsonLayout::Compact);
 
   JsonWriter& BeginObject();
   JsonWriter& EndObject();
@@ -28,14 +32,15 @@ class JsonWriter {
   // Not-a-number and infinities have no JSON form and are written as 0.
   JsonWriter& Number(double value);
   JsonWriter& Null();
-  // A time as an RFC 3339 text.
-  JsonWriter& Timestamp(std::int64_t unixMillis);
 
   // Member shorthands: key and value.
   JsonWriter& Member(std::string_view name, std::string_view text);
   JsonWriter& Member(std::string_view name, const char* text);
   JsonWriter& Member(std::string_view name, const std::string& text);
-  JsonWriter& Member(std::string_view name, std::int64_t value);
+  template <std::integral Integer>
+  JsonWriter& Member(std::string_view name, Integer value) {
+    return Key(name).Int(static_cast<std::int64_t>(value));
+  }
   JsonWriter& Member(std::string_view name, double value);
   // An absent text is written as null.
   JsonWriter& Member(std::string_view name, const std::optional<std::string>& text);
@@ -45,12 +50,15 @@ class JsonWriter {
 
  private:
   void beforeValue();
+  void closeContainer(char bracket);
+  void newLine(std::size_t depth);
 
   std::string out_;
+  JsonLayout layout_;
   // Per open container: whether a value has been written in it yet (a byte each, which is
   // much faster to flip than the bits of a vector<bool>).
   std::vector<char> hasValue_;
   bool afterKey_ = false;
 };
 
-}  // namespace zelk::mock
+}  // namespace zelk::wire

@@ -1,4 +1,4 @@
-#include "json_writer.hpp"
+#include "wire/json_writer.hpp"
 
 #include <fmt/format.h>
 
@@ -6,9 +6,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "timestamp.hpp"
-
-namespace zelk::mock {
+namespace zelk::wire {
 
 namespace {
 
@@ -21,9 +19,19 @@ constexpr auto needsEscape = [] {
   return table;
 }();
 
+constexpr std::size_t kIndentWidth = 2;
+
 }  // namespace
 
-JsonWriter::JsonWriter(std::size_t expectedSize) { out_.reserve(expectedSize); }
+JsonWriter::JsonWriter(std::size_t expectedSize, JsonLayout layout) : layout_(layout) {
+  out_.reserve(expectedSize);
+}
+
+void JsonWriter::newLine(std::size_t depth) {
+  if (layout_ == JsonLayout::Compact) return;
+  out_ += '\n';
+  out_.append(depth * kIndentWidth, ' ');
+}
 
 void JsonWriter::beforeValue() {
   if (afterKey_) {
@@ -33,7 +41,15 @@ void JsonWriter::beforeValue() {
   if (!hasValue_.empty()) {
     if (hasValue_.back()) out_ += ',';
     hasValue_.back() = 1;
+    newLine(hasValue_.size());
   }
+}
+
+void JsonWriter::closeContainer(char bracket) {
+  // An empty container stays on one line: [] and {}.
+  if (hasValue_.back()) newLine(hasValue_.size() - 1);
+  out_ += bracket;
+  hasValue_.pop_back();
 }
 
 JsonWriter& JsonWriter::BeginObject() {
@@ -44,8 +60,7 @@ JsonWriter& JsonWriter::BeginObject() {
 }
 
 JsonWriter& JsonWriter::EndObject() {
-  out_ += '}';
-  hasValue_.pop_back();
+  closeContainer('}');
   return *this;
 }
 
@@ -57,8 +72,7 @@ JsonWriter& JsonWriter::BeginArray() {
 }
 
 JsonWriter& JsonWriter::EndArray() {
-  out_ += ']';
-  hasValue_.pop_back();
+  closeContainer(']');
   return *this;
 }
 
@@ -67,7 +81,7 @@ JsonWriter& JsonWriter::Key(std::string_view name) {
   // Member names are the program's own plain words: nothing to escape.
   out_ += '"';
   out_ += name;
-  out_ += "\":";
+  out_ += layout_ == JsonLayout::Compact ? "\":" : "\": ";
   afterKey_ = true;
   return *this;
 }
@@ -118,14 +132,6 @@ JsonWriter& JsonWriter::Number(double value) {
   return *this;
 }
 
-JsonWriter& JsonWriter::Timestamp(std::int64_t unixMillis) {
-  beforeValue();
-  out_ += '"';
-  AppendTimestamp(out_, unixMillis);
-  out_ += '"';
-  return *this;
-}
-
 JsonWriter& JsonWriter::Null() {
   beforeValue();
   out_ += "null";
@@ -144,10 +150,6 @@ JsonWriter& JsonWriter::Member(std::string_view name, const std::string& text) {
   return Key(name).String(text);
 }
 
-JsonWriter& JsonWriter::Member(std::string_view name, std::int64_t value) {
-  return Key(name).Int(value);
-}
-
 JsonWriter& JsonWriter::Member(std::string_view name, double value) {
   return Key(name).Number(value);
 }
@@ -163,4 +165,4 @@ JsonWriter& JsonWriter::Member(std::string_view name, const std::vector<std::str
   return EndArray();
 }
 
-}  // namespace zelk::mock
+}  // namespace zelk::wire

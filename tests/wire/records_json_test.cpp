@@ -1,0 +1,181 @@
+// The records written back as JSON: every member under the service's name, texts escaped,
+// absent values as null, and a document the program's own decoders read back unchanged.
+#include "wire/records_json.hpp"
+
+#include <gtest/gtest.h>
+
+#include "api/decode.hpp"
+
+namespace zelk::wire {
+namespace {
+
+domain::PipelineRun fullRun() {
+  return {.ID = "101",
+          .InternalID = "int-7",
+          .Provider = "github",
+          .Repository = "acme/web",
+          .Pipeline = "CI \"main\"",
+          .Branch = "feature/a\\b",
+          .Commit = "Fix\nthe build",
+          .CommitSha = "9f2c1e7",
+          .CommitTimestamp = "2026-12-15T09:58:00+01:00",
+          .Status = "running",
+          .Trigger = "push",
+          .StartedAt = "2026-12-15T10:00:00.5Z",
+          .UpdatedAt = "2026-12-15T10:02:00Z",
+          .URL = "https://ci.example/acme/web/101",
+          .DurationMs = 125000,
+          .Jobs = {{.Name = "build",
+                    .Status = "success",
+                    .StartedAt = "2026-12-15T10:00:01Z",
+                    .UpdatedAt = "2026-12-15T10:01:00Z"},
+                   {.Name = "test", .Status = "pending"}}};
+}
+
+TEST(RecordsJson, ARunHasEveryMemberInTheServicesOrderAndNamesAndAbsentTimesAreNull) {
+  EXPECT_EQ(ToJson(fullRun(), JsonLayout::Compact),
+            R"({"id":"101","internalId":"int-7","provider":"github","repository":"acme/web",)"
+            R"("pipeline":"CI \"main\"","branch":"feature/a\\b","commit":"Fix\nthe build",)"
+            R"("commitSha":"9f2c1e7","commitTimestamp":"2026-12-15T09:58:00+01:00",)"
+            R"("status":"running","trigger":"push","startedAt":"2026-12-15T10:00:00.5Z",)"
+            R"("updatedAt":"2026-12-15T10:02:00Z","url":"https://ci.example/acme/web/101",)"
+            R"("durationMs":125000,"jobs":[{"name":"build","status":"success",)"
+            R"("startedAt":"2026-12-15T10:00:01Z","updatedAt":"2026-12-15T10:01:00Z"},)"
+            R"({"name":"test","status":"pending","startedAt":null,"updatedAt":null}]})");
+}
+
+TEST(RecordsJson, IndentedLayoutPutsEachValueOnItsOwnLineAndKeepsEmptyListsShort) {
+  const std::vector<domain::Repository> repos{{.Name = "acme/web", .Provider = "github"}};
+  EXPECT_EQ(ToJson(repos, JsonLayout::Indented),
+            "[\n"
+            "  {\n"
+            "    \"name\": \"acme/web\",\n"
+            "    \"provider\": \"github\",\n"
+            "    \"connectionId\": \"\"\n"
+            "  }\n"
+            "]");
+  EXPECT_EQ(ToJson(std::vector<domain::Repository>{}, JsonLayout::Indented), "[]");
+  const std::vector<domain::Connection> connections{{.Provider = "gitlab"}};
+  EXPECT_NE(ToJson(connections, JsonLayout::Indented).find("\"orgs\": [],\n"), std::string::npos);
+}
+
+TEST(RecordsJson, ControlCharactersAreEscapedAndNonFiniteNumbersWrittenAsZero) {
+  JsonWriter json;
+  json.BeginArray()
+      .String(std::string("a\x01\x1b"
+                          "b",
+                          4))
+      .Number(1.0 / 0.0)
+      .Number(0.25)
+      .EndArray();
+  EXPECT_EQ(json.Take(), R"(["a\u0001\u001bb",0,0.25])");
+}
+
+// What the decoders make of the encoding of `record` inside the service's envelope.
+template <class T>
+T roundTrip(const T& record, JsonLayout layout) {
+  auto decoded = api::decode<T>("{\"data\":" + ToJson(record, layout) + "}");
+  EXPECT_TRUE(decoded.has_value()) << (decoded ? "" : decoded.error().Text());
+  return decoded ? *decoded : T{};
+}
+
+TEST(RecordsJson, EveryRecordTypeDecodesBackToItself) {
+  for (const JsonLayout layout : {JsonLayout::Compact, JsonLayout::Indented}) {
+    const std::vector<domain::PipelineRun> runs{fullRun(), {.ID = "102", .Status = "failure"}};
+    EXPECT_EQ(roundTrip(runs, layout), runs);
+
+    const std::vector<domain::Connection> connections{{.ID = "c1",
+                                                       .TenantID = "t1",
+                                                       .Provider = "gitlab",
+                                                       .ProviderAccountID = "acme",
+                                                       .Scopes = {"read", "write"},
+                                                       .Orgs = {"acme"},
+                                                       .SelectedRepos = {"a", "b"},
+                                                       .CreatedAt = "2026-01-02T03:04:05Z"}};
+    EXPECT_EQ(roundTrip(connections, layout), connections);
+
+    const std::vector<domain::Repository> repos{
+        {.Name = "acme/web", .Provider = "jenkins", .ConnectionID = "c1"}};
+    EXPECT_EQ(roundTrip(repos, layout), repos);
+
+    const domain::DORAMetrics dora{
+        .DeploymentFrequency = {.DeploymentsPerDay = 1.5, .TotalDeployments = 45, .Rating = "high"},
+        .LeadTime = {.MedianMs = 5400000, .Rating = "elite"},
+        .ChangeFailureRate = {.Rate = 0.1,
+                              .FailedDeployments = 4,
+                              .TotalDeployments = 45,
+                              .Rating = "medium"},
+        .MTTR = {.MedianMs = 7200000, .IncidentCount = 3, .Rating = "low"},
+        .PeriodDays = 30};
+    EXPECT_EQ(roundTrip(dora, layout), dora);
+
+    const domain::CostMetrics costs{
+        .Summary = {.TotalComputeCostUsd = 12.5,
+                    .DeveloperWaitTimeCostUsd = 340,
+                    .TotalWasteUsd = 0.75},
+        .WasteBreakdown = {{.Category = "failed",
+                            .Label = "Failed runs",
+                            .RunCount = 3,
+                            .TotalDurationMs = 600000,
+                            .EstimatedCostUsd = 0.75}},
+        .TrendPoints = {{.PeriodStart = "2026-12-01",
+                         .PeriodEnd = "2026-12-08",
+                         .ComputeCostUsd = 3.25,
+                         .WasteCostUsd = 0.5,
+                         .RunCount = 9}},
+        .RepositoryBreakdown = {{.Repository = "acme/web",
+                                 .RunCount = 20,
+                                 .ComputeCostUsd = 12.5,
+                                 .WasteCostUsd = 0.75,
+                                 .WastePercentage = 6}},
+        .OptimizationOpportunities = {{.Title = "Cache",
+                                       .Description = "Cache deps",
+                                       .PotentialSavingsPerMonthUsd = 42.1,
+                                       .Repository = "acme/web",
+                                       .Pipeline = "CI"}},
+        .AvailableProviders = {"github"},
+        .AvailableOrganisations = {"acme"}};
+    EXPECT_EQ(roundTrip(costs, layout), costs);
+
+    const domain::Suggestion withJob{.Category = "cache",
+                                     .Severity = "high",
+                                     .Title = "T",
+                                     .Description = "D",
+                                     .PipelineKey = "acme/web/CI",
+                                     .JobName = "build",
+                                     .MetricValue = 2.5};
+    const domain::Suggestion withoutJob{.Severity = "medium", .JobName = std::nullopt};
+    const domain::PerformanceMetrics performance{
+        .Summary = {.Fast = 1,
+                    .Slow = 1,
+                    .Total = 2,
+                    .OverallMedianMs = 300000,
+                    .TotalComputeCostUsd = 4.6},
+        .Connections = {{.ConnectionID = "c1",
+                         .Provider = "github",
+                         .ProviderAccountID = "acme",
+                         .Pipelines = {{.Repository = "acme/web",
+                                        .Pipeline = "CI",
+                                        .RunCount = 12,
+                                        .MedianMs = 120000,
+                                        .Trend = "degrading",
+                                        .TrendChangePercent = -2.5,
+                                        .Rating = "fast",
+                                        .Jobs = {{.Name = "build",
+                                                  .RunCount = 12,
+                                                  .ShareOfPipelineDuration = 0.4}},
+                                        .Suggestions = {withJob},
+                                        .ConfigChecks = {{.Check = "cache",
+                                                          .Label = "Cache",
+                                                          .Status = "warn",
+                                                          .Detail = std::nullopt},
+                                                         {.Check = "timeout", .Detail = ""}}}}}},
+        .TrendPoints =
+            {{.PeriodStart = "a", .PeriodEnd = "b", .MedianMs = 1, .P95Ms = 2, .RunCount = 3}},
+        .TopSuggestions = {withJob, withoutJob}};
+    EXPECT_EQ(roundTrip(performance, layout), performance);
+  }
+}
+
+}  // namespace
+}  // namespace zelk::wire
