@@ -5,6 +5,7 @@
 
 #include "api/client.hpp"
 #include "api/metrics_filter.hpp"
+#include "commands/json_flag.hpp"
 #include "commands/new_client.hpp"
 #include "views/cost_report.hpp"
 #include "views/dora_report.hpp"
@@ -29,11 +30,17 @@ Command newMetricsCmd(const std::string& name, const std::string& shortDescripti
   command.App->add_option("--providers", filter->Providers, "Filter by provider");
   command.App->add_option("--orgs", filter->Organisations, "Filter by organisation");
   command.App->add_option("--repo", filter->RepositorySearch, "Filter by repository");
-  command.Run = [filter, endpoint, render](IO& io, const Args&) -> Result<> {
+  auto json = std::make_shared<bool>(false);
+  AddJsonFlag(*command.App, *json);
+  command.Run = [filter, json, endpoint, render](IO& io, const Args&) -> Result<> {
     auto client = newClient();
     if (!client) return Fail(client.error());
     auto metrics = ((*client).*endpoint)(*filter);
     if (!metrics) return Fail(metrics.error());
+    if (*json) {
+      PrintJson(io, *metrics);
+      return {};
+    }
     io.Out << render(*metrics) << "\n";
     return {};
   };

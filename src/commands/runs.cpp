@@ -1,8 +1,13 @@
 #include "commands/runs.hpp"
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <memory>
+#include <utility>
 
+#include "commands/filter_values.hpp"
+#include "commands/json_flag.hpp"
 #include "commands/new_client.hpp"
 #include "commands/run_filter_flags.hpp"
 #include "views/listings.hpp"
@@ -14,7 +19,20 @@ namespace {
 struct RunsFlags {
   std::int64_t Period = 0;
   RunFilterFlags Filter;
+  bool Json = false;
+  std::int64_t Limit = 0;
+  const CLI::Option* LimitOption = nullptr;
 };
+
+// --limit is refused unless positive; without it every run is shown.
+Result<std::int64_t> rowLimit(const RunsFlags& flags) {
+  if (flags.LimitOption->count() == 0) return 0;
+  if (flags.Limit <= 0) {
+    return Fail(fmt::format("invalid value \"{}\" for flag --limit: expected a positive integer",
+                            flags.Limit));
+  }
+  return flags.Limit;
+}
 
 }  // namespace
 
@@ -37,42 +55,51 @@ Command NewRunsCmd() {
   auto flags = std::make_shared<RunsFlags>();
   runs.App->add_option("--period", flags->Period, "Number of days to look back");
   AddRunFilterFlags(*runs.App, flags->Filter);
+  flags->LimitOption =
+      runs.App->add_option("--limit", flags->Limit, "Show only the first N runs in the table");
+  AddJsonFlag(*runs.App, flags->Json);
   runs.Run = [flags](IO& io, const Args&) -> Result<> {
+    const auto limit = rowLimit(*flags);
+    if (!limit) return Fail(limit.error());
     auto client = newClient();
     if (!client) return Fail(client.error());
     auto list = client->ListRuns(flags->Period);
     if (!list) return Fail(list.error());
     const RunFilterFlags& filter = flags->Filter;
+    for (const std::string& warning : FilterWarnings(filter.Status, filter.Providers)) {
+      io.Err << warning << "\n";
+    }
     if (!filter.Status.empty() || !filter.Providers.empty() || !filter.Repo.empty()) {
       *list = filterRuns(*list, filter.Status, filter.Providers, filter.Repo);
     }
-    io.Out << views::RenderSummary(*list) << "\n\n" << views::RenderRunsTable(*list, 0) << "\n";
+    if (flags->Json) {
+      // A script asking for N runs wants N records, as a reader wants N rows.
+      if (*limit > 0 && std::cmp_less(*limit, list->size())) {
+        list->resize(static_cast<std::size_t>(*limit));
+      }
+      PrintJson(io, *list);
+      return {};
+    }
+    io.Out << views::RenderSummary(*list) << "\n\n"
+           << views::RenderRunsTable(*list, *limit) << "\n";
     return {};
   };
   return runs;
 }
 
-Command NewRunCmd() {
-  Command run = NewCommand("run <id>", "Show details for a specific pipeline run");
-  run.CheckArgs = ExactArgs(1);
-  run.Run = [](IO& io, const Args& args) -> Result<> {
-    auto client = newClient();
-    if (!client) return Fail(client.error());
-    auto detail = client->GetRun(args.front());
-    if (!detail) return Fail(detail.error());
-    io.Out << views::RenderRunDetail(*detail) << "\n";
-    return {};
-  };
-  return run;
-}
-
 Command NewConnectionsCmd() {
   Command connections = NewCommand("connections", "List connected CI/CD providers");
-  connections.Run = [](IO& io, const Args&) -> Result<> {
+  auto json = std::make_shared<bool>(false);
+  AddJsonFlag(*connections.App, *json);
+  connections.Run = [json](IO& io, const Args&) -> Result<> {
     auto client = newClient();
     if (!client) return Fail(client.error());
     auto list = client->ListConnections();
     if (!list) return Fail(list.error());
+    if (*json) {
+      PrintJson(io, *list);
+      return {};
+    }
     io.Out << views::RenderConnections(*list);
     return {};
   };
@@ -81,11 +108,17 @@ Command NewConnectionsCmd() {
 
 Command NewReposCmd() {
   Command repos = NewCommand("repos", "List repositories");
-  repos.Run = [](IO& io, const Args&) -> Result<> {
+  auto json = std::make_shared<bool>(false);
+  AddJsonFlag(*repos.App, *json);
+  repos.Run = [json](IO& io, const Args&) -> Result<> {
     auto client = newClient();
     if (!client) return Fail(client.error());
     auto list = client->ListRepos();
     if (!list) return Fail(list.error());
+    if (*json) {
+      PrintJson(io, *list);
+      return {};
+    }
     io.Out << views::RenderRepositories(*list);
     return {};
   };

@@ -56,6 +56,8 @@ Usage:
 
 Flags:
   -h, --help             help for runs
+      --json             Print the records as JSON instead of the report
+      --limit int        Show only the first N runs in the table
       --period int       Number of days to look back
       --providers text   Filter by provider
       --repo text        Filter by repository name
@@ -69,6 +71,7 @@ Usage:
 
 Flags:
   -h, --help             help for performance
+      --json             Print the records as JSON instead of the report
       --orgs text        Filter by organisation
       --period int       Number of days (default 30)
       --providers text   Filter by provider
@@ -121,7 +124,10 @@ TEST_F(TreeTest, EveryCommandsHelpShowsItsDescriptionUsageAndHelpFlag) {
     ASSERT_TRUE(help.Ok) << help.Error;
     EXPECT_TRUE(help.Out.starts_with(c.description)) << help.Out;
     EXPECT_NE(help.Out.find("\n\nUsage:\n  " + c.usage + "\n"), std::string::npos) << help.Out;
-    EXPECT_NE(help.Out.find("\nFlags:\n  -h, --help "), std::string::npos) << help.Out;
+    // Flags are sorted by name, so "--exit-status" of run comes before the help flag.
+    const std::size_t flags = help.Out.find("\nFlags:\n");
+    EXPECT_NE(flags, std::string::npos) << help.Out;
+    EXPECT_NE(help.Out.find("\n  -h, --help ", flags), std::string::npos) << help.Out;
     EXPECT_NE(help.Out.find(" help for " + c.path.back() + "\n"), std::string::npos) << help.Out;
     EXPECT_EQ(run(viaHelp).Out, help.Out) << "zelk help " << c.path.back();
   }

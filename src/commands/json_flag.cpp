@@ -1,0 +1,9 @@
+#include "commands/json_flag.hpp"
+
+namespace zelk::commands {
+
+void AddJsonFlag(CLI::App& app, bool& json) {
+  app.add_flag("--json", json, "Print the records as JSON instead of the report");
+}
+
+}  // namespace zelk::commands

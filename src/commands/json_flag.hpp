@@ -1,0 +1,21 @@
+// --json: the records a command fetched, as one JSON document in place of its report, for
+// scripts. Indented when a person reads it at a terminal, compact in a pipe, where lists of
+// runs can be large.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include "commands/io.hpp"
+#include "wire/records_json.hpp"
+
+namespace zelk::commands {
+
+void AddJsonFlag(CLI::App& app, bool& json);
+
+template <class Data>
+void PrintJson(IO& io, const Data& data) {
+  const auto layout = io.StdoutIsTerminal ? wire::JsonLayout::Indented : wire::JsonLayout::Compact;
+  io.Out << wire::ToJson(data, layout) << "\n";
+}
+
+}  // namespace zelk::commands

@@ -1,0 +1,341 @@
+// The real zelk binary used from scripts against a local service: --json of every command
+// against its report, --limit, the filter warnings and --exit-status.
+#include <gtest/gtest.h>
+#include <simdjson.h>
+
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "e2e/run_program.hpp"
+#include "mock/mock_server.hpp"
+#include "support/pty_terminal.hpp"
+#include "support/scoped_env.hpp"
+#include "wire/records_json.hpp"
+
+namespace zelk::e2e {
+namespace {
+
+using testing::ProgramResult;
+using testing::RunProgram;
+
+// The generated organisation held still, so that a report and its --json see the same data.
+mock::Options frozenService() {
+  const TimePoint now = Now();
+  return {.Seed = 7, .Runs = 60, .Clock = [now] { return now; }, .Origin = now};
+}
+
+std::string envelope(const std::string& data) { return R"({"data":)" + data + "}"; }
+
+domain::PipelineRun fixtureRun(std::string id, std::string status) {
+  return {.ID = std::move(id),
+          .Provider = "github",
+          .Repository = "acme/web",
+          .Pipeline = "CI",
+          .Branch = "main",
+          .CommitSha = "9f2c1e7",
+          .Status = std::move(status),
+          .Trigger = "push",
+          .URL = "https://ci.example/acme/web",
+          .Jobs = {{.Name = "build", .Status = "success"}}};
+}
+
+// A text member of a parsed object; empty when missing or not a text.
+std::string text(simdjson::dom::element object, const char* member) {
+  std::string_view value;
+  return object[member].get_string().get(value) == simdjson::SUCCESS ? std::string(value) : "";
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// The first number after `label` in `text`; -1 when the label is missing.
+double numberAfter(const std::string& text, const std::string& label) {
+  const auto at = text.find(label);
+  if (at == std::string::npos) return -1;
+  return std::stod(text.substr(text.find_first_of("0123456789", at + label.size())));
+}
+
+class ScriptingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Start());
+    std::filesystem::create_directories(home_.Path() / "xdg" / "zelk");
+    std::ofstream(home_.Path() / "xdg" / "zelk" / "config.yaml")
+        << "api_url: " << server_.BaseURL() << "\napi_key: " << mock::DefaultKey << "\n";
+  }
+
+  ProgramResult zelk(const std::vector<std::string>& args) {
+    return RunProgram(
+        ZELK_BINARY, args,
+        {{"HOME", home_.Path().string()}, {"XDG_CONFIG_HOME", (home_.Path() / "xdg").string()}});
+  }
+
+  // `zelk <args> --json`, parsed; fails the test when the command or the parse fails.
+  simdjson::dom::element json(std::vector<std::string> args) {
+    args.push_back("--json");
+    const ProgramResult result = zelk(args);
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err, "");
+    documents_.push_back(result.Out);
+    simdjson::dom::element root;
+    // A parser's elements live as long as its next parse: one parser per document.
+    EXPECT_EQ(parsers_.emplace_back().parse(documents_.back()).get(root), simdjson::SUCCESS)
+        << result.Out;
+    return root;
+  }
+
+  testing::TempDir home_;
+  mock::Server server_{frozenService()};
+  std::deque<simdjson::dom::parser> parsers_;
+  std::deque<std::string> documents_;
+};
+
+struct SameAsReport {
+  std::vector<std::string> args;
+  // Checks the parsed --json against the report's text.
+  std::function<void(const std::string& report, simdjson::dom::element json)> check;
+};
+
+TEST_F(ScriptingTest, JsonOfEveryCommandHoldsWhatItsReportShows) {
+  const auto rowCount = [](const std::string& report) {
+    return static_cast<std::int64_t>(lines(report).size()) - 1;  // after the header
+  };
+  const std::vector<SameAsReport> cases{
+      {{"runs"},
+       [](const std::string& report, simdjson::dom::element json) {
+         simdjson::dom::array runs = json.get_array();
+         EXPECT_EQ(static_cast<double>(runs.size()), numberAfter(report, "Total:"));
+         std::int64_t failed = 0;
+         for (simdjson::dom::element run : runs) {
+           failed += text(run, "status") == "failure";
+         }
+         EXPECT_EQ(static_cast<double>(failed), numberAfter(report, "Failed:"));
+       }},
+      {{"runs", "--status", "failure"},
+       [](const std::string& report, simdjson::dom::element json) {
+         simdjson::dom::array runs = json.get_array();
+         EXPECT_GT(runs.size(), 0u);
+         EXPECT_EQ(static_cast<double>(runs.size()), numberAfter(report, "Total:"));
+         for (simdjson::dom::element run : runs) EXPECT_EQ(text(run, "status"), "failure");
+       }},
+      {{"connections"},
+       [&](const std::string& report, simdjson::dom::element json) {
+         simdjson::dom::array connections = json.get_array();
+         ASSERT_EQ(static_cast<std::int64_t>(connections.size()), rowCount(report)) << report;
+         for (simdjson::dom::element connection : connections) {
+           const std::string account = text(connection, "providerAccountId");
+           EXPECT_NE(report.find(account.substr(0, 17)), std::string::npos) << account;
+         }
+       }},
+      {{"repos"},
+       [&](const std::string& report, simdjson::dom::element json) {
+         simdjson::dom::array repos = json.get_array();
+         ASSERT_EQ(static_cast<std::int64_t>(repos.size()), rowCount(report)) << report;
+         for (simdjson::dom::element repo : repos) {
+           const std::string name = text(repo, "name");
+           EXPECT_NE(report.find(name.substr(0, 47)), std::string::npos) << name;
+         }
+       }},
+      {{"dora"},
+       [](const std::string& report, simdjson::dom::element json) {
+         EXPECT_EQ(static_cast<double>(json["deploymentFrequency"]["totalDeployments"].get_int64()),
+                   numberAfter(report, "/day ("));
+         EXPECT_EQ(static_cast<double>(json["mttr"]["incidentCount"].get_int64()),
+                   numberAfter(report.substr(report.find("Mean Time")), "("));
+         EXPECT_EQ(json["periodDays"].get_int64().value(), 30);
+       }},
+      {{"costs"},
+       [](const std::string& report, simdjson::dom::element json) {
+         const double compute = json["summary"]["totalComputeCostUsd"].get_double();
+         EXPECT_NEAR(compute, numberAfter(report, "Compute Cost:"), 0.005);
+         EXPECT_GT(json["repositoryBreakdown"].get_array().size(), 0u);
+       }},
+      {{"performance"},
+       [](const std::string& report, simdjson::dom::element json) {
+         EXPECT_EQ(static_cast<double>(json["summary"]["total"].get_int64()),
+                   numberAfter(report, "Pipelines:"));
+         EXPECT_GT(json["connections"].get_array().size(), 0u);
+       }},
+  };
+  for (const SameAsReport& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const ProgramResult report = zelk(c.args);
+    ASSERT_EQ(report.ExitCode, 0) << report.Err;
+    const simdjson::dom::element document = json(c.args);
+    // Compact in a pipe: one line, whatever its size.
+    EXPECT_EQ(std::ranges::count(documents_.back(), '\n'), 1);
+    c.check(report.Out, document);
+  }
+}
+
+TEST_F(ScriptingTest, JsonOfOneRunIsThatRunWithEveryMember) {
+  simdjson::dom::array runs = json({"runs"}).get_array();
+  ASSERT_GT(runs.size(), 0u);
+  const std::string id = text(runs.at(0), "id");
+  const simdjson::dom::element run = json({"run", id});
+  EXPECT_EQ(text(run, "id"), id);
+  EXPECT_EQ(text(run, "status"), text(runs.at(0), "status"));
+  for (const char* member :
+       {"internalId", "provider", "repository", "pipeline", "branch", "commit", "commitSha",
+        "commitTimestamp", "trigger", "startedAt", "updatedAt", "url", "durationMs", "jobs"}) {
+    EXPECT_EQ(run[member].error(), simdjson::SUCCESS) << member;
+  }
+  const ProgramResult detail = zelk({"run", id});
+  const std::string status = text(run, "status");
+  EXPECT_NE(detail.Out.find("Status:        " + status + "\n"), std::string::npos) << detail.Out;
+}
+
+TEST_F(ScriptingTest, JsonOnAFailedRequestLeavesStdoutEmpty) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"runs"},
+                                             {"run", "101"},
+                                             {"connections"},
+                                             {"repos"},
+                                             {"dora"},
+                                             {"costs"},
+                                             {"performance"}}) {
+    server_.PushFault(std::string(mock::AnyPath),
+                      {.Status = 503, .Body = R"({"error":{"code":"x","message":"maintenance"}})"});
+    std::vector<std::string> withJson = args;
+    withJson.push_back("--json");
+    const ProgramResult result = zelk(withJson);
+    EXPECT_EQ(result.ExitCode, 1) << args.front();
+    EXPECT_EQ(result.Out, "") << args.front();
+    EXPECT_EQ(result.Err, "server error (503): maintenance\n") << args.front();
+  }
+}
+
+TEST_F(ScriptingTest, JsonIsIndentedOnATerminal) {
+  server_.SetFixture("/v1/repos", 200, R"({"data":[{"name":"acme/web","provider":"github"}]})");
+  std::string error;
+  auto terminal =
+      testing::PtyTerminal::Start({.Program = ZELK_BINARY,
+                                   .Args = {"repos", "--json"},
+                                   .Env = {"HOME=" + home_.Path().string(),
+                                           "XDG_CONFIG_HOME=" + (home_.Path() / "xdg").string()},
+                                   .InheritEnv = false},
+                                  &error);
+  ASSERT_NE(terminal, nullptr) << error;
+  const auto exit = terminal->WaitExit();
+  ASSERT_TRUE(exit && exit->Exited && exit->Code == 0) << terminal->Screen();
+  const std::vector<std::string> rows = terminal->Rows();
+  const std::vector<std::string> expected{"[",
+                                          "  {",
+                                          "    \"name\": \"acme/web\",",
+                                          "    \"provider\": \"github\",",
+                                          "    \"connectionId\": \"\"",
+                                          "  }",
+                                          "]"};
+  EXPECT_EQ(std::vector(rows.begin(), rows.begin() + std::min(rows.size(), expected.size())),
+            expected);
+  EXPECT_EQ(terminal->Output().find("\x1b["), std::string::npos) << "no colour in JSON";
+}
+
+const std::string kThreeRuns = envelope(wire::ToJson(
+    std::vector<domain::PipelineRun>{fixtureRun("101", "success"), fixtureRun("102", "failure"),
+                                     fixtureRun("103", "running")},
+    wire::JsonLayout::Compact));
+
+TEST_F(ScriptingTest, LimitShortensTheTableButTheSummaryCountsEveryRun) {
+  server_.SetFixture("/v1/runs", 200, kThreeRuns);
+  struct Case {
+    std::string limit;
+    std::size_t rows;
+    std::string last;
+  };
+  for (const Case& c : {Case{"1", 1, "... and 2 more runs"}, Case{"2", 2, "... and 1 more runs"},
+                        Case{"3", 3, ""}, Case{"9", 3, ""}}) {
+    SCOPED_TRACE(c.limit);
+    const ProgramResult result = zelk({"runs", "--limit", c.limit});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    const std::vector<std::string> out = lines(result.Out);
+    EXPECT_TRUE(out.at(0).starts_with("Total: 3  │  Running: 1  │  Succeeded: 1  │  Failed: 1"));
+    const std::size_t moreLines = c.last.empty() ? 0 : 1;
+    ASSERT_EQ(out.size(), 3 + c.rows + moreLines) << result.Out;  // summary, blank, header
+    if (moreLines == 1) {
+      EXPECT_EQ(out.back(), c.last);
+    }
+    simdjson::dom::array limited = json({"runs", "--limit", c.limit}).get_array();
+    EXPECT_EQ(limited.size(), c.rows);
+  }
+}
+
+TEST_F(ScriptingTest, LimitOfZeroOrLessIsRefusedBeforeAnyRequest) {
+  for (const std::string limit : {"0", "-2"}) {
+    const ProgramResult result = zelk({"runs", "--limit", limit});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err,
+              "invalid value \"" + limit + "\" for flag --limit: expected a positive integer\n");
+  }
+  const ProgramResult notANumber = zelk({"runs", "--limit", "ten"});
+  EXPECT_EQ(notANumber.Err, "invalid value \"ten\" for flag --limit: expected an integer\n");
+  EXPECT_TRUE(server_.Requests().empty());
+}
+
+TEST_F(ScriptingTest, FilterValuesThatNoRunCanHaveAreNamedOnStderr) {
+  server_.SetFixture("/v1/runs", 200, kThreeRuns);
+  const std::string statuses =
+      "warning: no run has status \"failed\"; statuses are pending, running, success, failure, "
+      "cancelled\n";
+  const std::string providers =
+      "warning: no run has provider \"GitHub\"; providers are github, gitlab, bitbucket, "
+      "jenkins\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  for (const Case& c : {
+           Case{{"runs", "--status", "failed"}, statuses},
+           Case{{"runs", "--providers", "GitHub"}, providers},
+           Case{{"runs", "--status", "failed", "--providers", "GitHub"}, statuses + providers},
+           Case{{"runs", "--status", "success,failure"},
+                "warning: no run has status \"success,failure\"; statuses are pending, running, "
+                "success, failure, cancelled\n"},
+           Case{{"runs", "--status", "failure", "--providers", "github"}, ""},
+           Case{{"runs", "--status", "cancelled"}, ""},
+       }) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const ProgramResult result = zelk(c.args);
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Err, c.err);
+    // The comparison stays exact: a wrong word still keeps no run.
+    if (!c.err.empty()) {
+      EXPECT_TRUE(result.Out.starts_with("Total: 0  │")) << result.Out;
+    }
+  }
+}
+
+TEST_F(ScriptingTest, ExitStatusFailsOnARunThatEndedBadlyAfterPrintingIt) {
+  struct Case {
+    std::string status;
+    int exitCode;
+    std::string err;
+  };
+  for (const Case& c : {Case{"failure", 1, "run 7 ended with status failure\n"},
+                        Case{"cancelled", 1, "run 7 ended with status cancelled\n"},
+                        Case{"success", 0, ""}, Case{"running", 0, ""}}) {
+    SCOPED_TRACE(c.status);
+    server_.SetFixture(
+        "/v1/runs/7", 200,
+        envelope(wire::ToJson(fixtureRun("7", c.status), wire::JsonLayout::Compact)));
+    const ProgramResult plain = zelk({"run", "7"});
+    const ProgramResult checked = zelk({"run", "7", "--exit-status"});
+    EXPECT_EQ(plain.ExitCode, 0);
+    EXPECT_EQ(checked.ExitCode, c.exitCode);
+    EXPECT_EQ(checked.Out, plain.Out);
+    EXPECT_EQ(checked.Err, c.err);
+    const ProgramResult json = zelk({"run", "7", "--json", "--exit-status"});
+    EXPECT_EQ(json.ExitCode, c.exitCode);
+    EXPECT_TRUE(json.Out.starts_with("{\"id\":\"7\"")) << json.Out;
+  }
+}
+
+}  // namespace
+}  // namespace zelk::e2e
