@@ -5,19 +5,28 @@
 #include <algorithm>
 #include <functional>
 
+#include "commands/offered_values.hpp"
+
 namespace zelk::commands {
 namespace {
 
 CompletionNode nodeOf(const CLI::App& app, const std::string& path) {
   CompletionNode node{.Path = path, .Description = app.get_description()};
+  // The command's path below the root: "runs", "completion bash".
+  const std::string command = app.get_parent() == nullptr ? "" : path.substr(path.find(' ') + 1);
   for (const CLI::Option* option :
        app.get_options([](const CLI::Option* o) { return o->nonpositional(); })) {
-    node.Flags.push_back({
+    CompletionFlag flag{
         .Long = option->get_lnames().empty() ? "" : option->get_lnames().front(),
         .Short = option->get_snames().empty() ? "" : option->get_snames().front(),
         .Description = option->get_description(),
         .TakesValue = option->get_expected_min() > 0,
-    });
+    };
+    if (const auto offered = ValuesOffered(command, flag.Long)) {
+      flag.Values = offered->Words;
+      flag.CommaList = offered->CommaList;
+    }
+    node.Flags.push_back(std::move(flag));
   }
   std::ranges::sort(node.Flags, {}, [](const CompletionFlag& f) { return f.Long + f.Short; });
   for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) {
@@ -69,6 +78,17 @@ std::vector<std::string> valueFlagPaths(const CompletionNode& root) {
   return paths;
 }
 
+// Calls `f` with "path --flag" and the flag, for every flag that offers values. The scripts
+// test these before the other value flags, so the first match is the right one.
+void forEachOfferingFlag(const CompletionNode& root,
+                         const std::function<void(const std::string&, const CompletionFlag&)>& f) {
+  forEachNode(root, [&](const CompletionNode& node) {
+    for (const CompletionFlag& flag : node.Flags) {
+      if (!flag.Values.empty()) f(node.Path + " --" + flag.Long, flag);
+    }
+  });
+}
+
 std::string join(const std::vector<std::string>& parts, std::string_view separator,
                  const std::function<std::string(const std::string&)>& quote) {
   std::string out;
@@ -106,6 +126,52 @@ std::string powerShellQuoted(const std::string& text) {
 }
 
 std::string functionName(const CompletionNode& root) { return "_" + root.Path + "_completions"; }
+
+// After a flag that takes a value: its offered words (after the last comma of a list), or
+// nothing at all for a free value.
+std::string bashValueCompletion(const CompletionNode& root) {
+  const auto quoted = [](const std::string& s) { return "\"" + s + "\""; };
+  std::string cases;
+  forEachOfferingFlag(root, [&](const std::string& path, const CompletionFlag& flag) {
+    cases += fmt::format("        {}) values={}{} ;;\n", quoted(path),
+                         singleQuoted(join(flag.Values, " ", std::identity{})),
+                         flag.CommaList ? "; list=1" : "");
+  });
+  if (const std::vector<std::string> free = valueFlagPaths(root); !free.empty()) {
+    cases += fmt::format("        {}) COMPREPLY=(); return 0 ;;\n", join(free, "|", quoted));
+  }
+  if (cases.empty()) return "";
+  return R"sh(    local values="" list=""
+    case "${path} ${prev}" in
+)sh" + cases +
+         R"sh(    esac
+    if [[ -n "${values}" ]]; then
+        local last="${cur}" prefix=""
+        if [[ -n "${list}" ]]; then
+            last="${cur##*,}"
+            prefix="${cur%"${last}"}"
+        fi
+        COMPREPLY=()
+        mapfile -t COMPREPLY < <(compgen -P "${prefix}" -W "${values}" -- "${last}")
+        return 0
+    fi
+)sh";
+}
+
+std::string zshValueCompletion(const CompletionNode& root) {
+  const auto quoted = [](const std::string& s) { return "\"" + s + "\""; };
+  std::string cases;
+  forEachOfferingFlag(root, [&](const std::string& path, const CompletionFlag& flag) {
+    cases += fmt::format("    ({}) _values {}{} {}; return ;;\n", quoted(path),
+                         flag.CommaList ? "-s , " : "", singleQuoted(flag.Long),
+                         join(flag.Values, " ", singleQuoted));
+  });
+  if (const std::vector<std::string> free = valueFlagPaths(root); !free.empty()) {
+    cases += fmt::format("    ({}) _message 'value'; return ;;\n", join(free, "|", quoted));
+  }
+  if (cases.empty()) return "";
+  return "  case \"${cmdpath} ${words[CURRENT-1]}\" in\n" + cases + "  esac\n";
+}
 
 }  // namespace
 
@@ -151,12 +217,7 @@ std::string BashCompletion(const CompletionNode& root) {
 complete -F {1} {0}
 )sh",
       root.Path, functionName(root), join(commandPaths(root), "|", quoted),
-      valueFlagPaths(root).empty() ? ""
-                                   : fmt::format("    case \"${{path}} ${{prev}}\" in\n"
-                                                 "        {}) COMPREPLY=(); return 0 ;;\n"
-                                                 "    esac\n",
-                                                 join(valueFlagPaths(root), "|", quoted)),
-      cases);
+      bashValueCompletion(root), cases);
 }
 
 std::string ZshCompletion(const CompletionNode& root) {
@@ -197,17 +258,12 @@ else
 fi
 )sh",
       root.Path, functionName(root), join(commandPaths(root), "|", quoted),
-      valueFlagPaths(root).empty()
-          ? ""
-          : fmt::format("  case \"${{cmdpath}} ${{words[CURRENT-1]}}\" in\n"
-                        "    ({}) _message 'value'; return ;;\n"
-                        "  esac\n",
-                        join(valueFlagPaths(root), "|", quoted)),
-      cases);
+      zshValueCompletion(root), cases);
 }
 
 std::string FishCompletion(const CompletionNode& root) {
   const std::string helper = "__" + root.Path + "_command_path";
+  const std::string listHelper = "__" + root.Path + "_list_values";
   std::string lines;
   forEachNode(root, [&](const CompletionNode& node) {
     const std::string condition =
@@ -225,8 +281,15 @@ std::string FishCompletion(const CompletionNode& root) {
       std::string names;
       if (!flag.Short.empty()) names += " -s " + flag.Short;
       if (!flag.Long.empty()) names += " -l " + flag.Long;
-      lines += fmt::format("complete -c {} -n {}{}{} -d {}\n", root.Path, condition, names,
-                           flag.TakesValue ? " -r" : "", fishQuoted(flag.Description));
+      std::string values;
+      if (!flag.Values.empty()) {
+        const std::string words = join(flag.Values, " ", std::identity{});
+        values = " -a " + fishQuoted(flag.CommaList ? "(" + listHelper + " " + words + ")" : words);
+      }
+      // -x: a value is required and file names are no value of a flag with known words.
+      const char* valueKind = !flag.TakesValue ? "" : flag.Values.empty() ? " -r" : " -x";
+      lines += fmt::format("complete -c {} -n {}{}{}{} -d {}\n", root.Path, condition, names,
+                           valueKind, values, fishQuoted(flag.Description));
     }
   });
   std::vector<std::string> cases;
@@ -245,9 +308,14 @@ function {1}
     end
     echo $path
 end
+# The words given, each after the part of a comma list already typed.
+function {4}
+    set -l prefix (string replace -r '[^,]*$' '' -- (commandline -ct))
+    printf '%s\n' $prefix$argv
+end
 complete -c {0} -f
 {3})sh",
-      root.Path, helper, join(cases, " ", std::identity{}), lines);
+      root.Path, helper, join(cases, " ", std::identity{}), lines, listHelper);
 }
 
 std::string PowerShellCompletion(const CompletionNode& root) {
@@ -260,6 +328,13 @@ std::string PowerShellCompletion(const CompletionNode& root) {
     table += fmt::format("        {} = @({})\n", powerShellQuoted(node.Path),
                          join(items, ", ", std::identity{}));
   });
+  std::string values;
+  std::vector<std::string> lists;
+  forEachOfferingFlag(root, [&](const std::string& path, const CompletionFlag& flag) {
+    values += fmt::format("        {} = @({})\n", powerShellQuoted(path),
+                          join(flag.Values, ", ", powerShellQuoted));
+    if (flag.CommaList) lists.push_back(path);
+  });
   return fmt::format(
       R"ps(# PowerShell completion for {0}. Load it with: {0} completion powershell | Out-String | Invoke-Expression
 Register-ArgumentCompleter -Native -CommandName '{0}' -ScriptBlock {{
@@ -267,11 +342,28 @@ Register-ArgumentCompleter -Native -CommandName '{0}' -ScriptBlock {{
     $paths = @({1})
     $candidates = @{{
 {2}    }}
+    $values = @{{
+{3}    }}
+    $lists = @({4})
     $path = '{0}'
+    $previous = ''
     foreach ($element in ($commandAst.CommandElements | Select-Object -Skip 1)) {{
         if ($element.Extent.EndOffset -ge $cursorPosition) {{ break }}
         $next = "$path $($element.ToString())"
         if ($paths -contains $next) {{ $path = $next }}
+        $previous = $element.ToString()
+    }}
+    $flag = "$path $previous"
+    if ($values.ContainsKey($flag)) {{
+        # In a comma list, complete the last word and keep what comes before it.
+        $at = if ($lists -contains $flag) {{ $wordToComplete.LastIndexOf(',') + 1 }} else {{ 0 }}
+        $prefix = $wordToComplete.Substring(0, $at)
+        foreach ($word in $values[$flag]) {{
+            if ($word.StartsWith($wordToComplete.Substring($at))) {{
+                [System.Management.Automation.CompletionResult]::new("$prefix$word", $word, 'ParameterValue', $word)
+            }}
+        }}
+        return
     }}
     foreach ($candidate in $candidates[$path]) {{
         $word, $tip = $candidate -split "`t", 2
@@ -281,7 +373,8 @@ Register-ArgumentCompleter -Native -CommandName '{0}' -ScriptBlock {{
     }}
 }}
 )ps",
-      root.Path, join(commandPaths(root), ", ", powerShellQuoted), table);
+      root.Path, join(commandPaths(root), ", ", powerShellQuoted), table, values,
+      join(lists, ", ", powerShellQuoted));
 }
 
 }  // namespace zelk::commands

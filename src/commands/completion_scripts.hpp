@@ -1,5 +1,6 @@
 // Shell completion scripts for bash, zsh, fish and PowerShell, written from a snapshot of
-// the command tree: each completes the subcommands at every level and each command's flags.
+// the command tree: each completes the subcommands at every level, each command's flags and
+// the known values of the flags that take one (comma lists included).
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -13,6 +14,9 @@ struct CompletionFlag {
   std::string Short;  // without the dash, may be empty
   std::string Description;
   bool TakesValue = false;
+  // The words offered as its value; empty when the value is free.
+  std::vector<std::string> Values;
+  bool CommaList = false;
 };
 
 struct CompletionWord {

@@ -222,7 +222,7 @@ TEST_F(TreeTest, CommandsOtherThanRunIgnoreExtraWords) {
   }
 }
 
-TEST_F(TreeTest, BashCompletionCompletesCommandsAndFlags) {
+TEST_F(TreeTest, BashCompletionCompletesCommandsFlagsAndKnownValues) {
   Outcome script = run({"completion", "bash"});
   ASSERT_TRUE(script.Ok) << script.Error;
   const auto file = home_.Path() / "zelk.bash";
@@ -238,7 +238,17 @@ TEST_F(TreeTest, BashCompletionCompletesCommandsAndFlags) {
        "runs -h --help -v --version"},
       {"zelk r", "repos run runs"},
       {"zelk runs --p", "--period --providers"},
-      {"zelk runs --status \"\"", ""},
+      {"zelk runs --status \"\"", "pending running success failure cancelled"},
+      {"zelk runs --status f", "failure"},
+      {"zelk runs --providers g", "github gitlab"},
+      // The runs filters compare one word; the metrics pass a list on to the service.
+      {"zelk runs --providers github,", ""},
+      {"zelk dora --providers \"\"", "github gitlab bitbucket jenkins"},
+      {"zelk costs --providers github,",
+       "github,github github,gitlab github,bitbucket github,jenkins"},
+      {"zelk performance --providers gitlab,je", "gitlab,jenkins"},
+      {"zelk runs --period \"\"", ""},
+      {"zelk runs --status failure --p", "--period --providers"},
       {"zelk runs --repo runs --s", "--status"},
       {"zelk completion \"\"", "bash fish powershell zsh -h --help"},
       {"zelk help d", "dashboard dora"},
@@ -259,12 +269,12 @@ TEST_F(TreeTest, BashCompletionCompletesCommandsAndFlags) {
   }
 }
 
-TEST_F(TreeTest, EveryShellGetsAScriptNamingEveryCommandAndFlag) {
+TEST_F(TreeTest, EveryShellGetsAScriptNamingEveryCommandFlagAndKnownValue) {
   for (std::string_view shell : {"bash", "zsh", "fish", "powershell"}) {
     Outcome script = run({"completion", std::string(shell)});
     ASSERT_TRUE(script.Ok) << shell;
-    for (std::string_view word :
-         {"connections", "performance", "new-window", "providers", "dora", "position"}) {
+    for (std::string_view word : {"connections", "performance", "new-window", "providers", "dora",
+                                  "position", "cancelled", "jenkins"}) {
       EXPECT_NE(script.Out.find(word), std::string::npos) << shell << " lacks " << word;
     }
   }
