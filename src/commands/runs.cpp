@@ -20,6 +20,7 @@ struct RunsFlags {
   std::int64_t Period = 0;
   RunFilterFlags Filter;
   bool Json = false;
+  bool Wide = false;
   std::int64_t Limit = 0;
   const CLI::Option* LimitOption = nullptr;
 };
@@ -57,6 +58,8 @@ Command NewRunsCmd() {
   AddRunFilterFlags(*runs.App, flags->Filter);
   flags->LimitOption =
       runs.App->add_option("--limit", flags->Limit, "Show only the first N runs in the table");
+  runs.App->add_flag("--wide", flags->Wide,
+                     "Show repositories, pipelines and branches whole, and each run's id");
   AddJsonFlag(*runs.App, flags->Json);
   runs.Run = [flags](IO& io, const Args&) -> Result<> {
     const auto limit = rowLimit(*flags);
@@ -81,7 +84,9 @@ Command NewRunsCmd() {
       return {};
     }
     io.Out << views::RenderSummary(*list) << "\n\n"
-           << views::RenderRunsTable(*list, *limit) << "\n";
+           << (flags->Wide ? views::RenderWideRunsTable(*list, *limit)
+                           : views::RenderRunsTable(*list, *limit))
+           << "\n";
     return {};
   };
   return runs;

@@ -18,6 +18,29 @@ std::string detailLine(std::string_view label, std::string_view value) {
                      style::DetailValue.Render(value));
 }
 
+std::string emptyRunsTable() { return style::Dim.Render("No pipeline runs found"); }
+
+// The line under a table with `below` runs left out after its last row; empty for none.
+std::string moreRunsBelow(std::size_t below) {
+  return below > 0 ? fmt::format("\n... and {} more runs", below) : "";
+}
+
+std::size_t rowsShown(const std::vector<domain::PipelineRun>& runs, std::int64_t limit) {
+  return limit >= 1 ? std::min(runs.size(), static_cast<std::size_t>(limit)) : runs.size();
+}
+
+const Table& wideRunsTable() {
+  static const Table table = [] {
+    Table wide = RunsTable();
+    for (Column& column : wide.columns) {
+      if (column.truncate) column = {.title = column.title};  // as wide as its values
+    }
+    wide.columns.push_back({.title = "ID"});
+    return wide;
+  }();
+  return table;
+}
+
 }  // namespace
 
 const Table& RunsTable() {
@@ -51,7 +74,7 @@ std::string RunsTableRow(const domain::PipelineRun& run, TimePoint now) {
 
 std::string RenderRunsWindow(const std::vector<domain::PipelineRun>& runs, std::size_t first,
                              std::size_t count, TimePoint now, const RowMarker& markRow) {
-  if (runs.empty()) return style::Dim.Render("No pipeline runs found");
+  if (runs.empty()) return emptyRunsTable();
   first = std::min(first, runs.size());
   const std::size_t end = std::min(runs.size(), first + count);
   std::string out;
@@ -61,8 +84,7 @@ std::string RenderRunsWindow(const std::vector<domain::PipelineRun>& runs, std::
     out += '\n';
     out += markRow(i, RunsTableRow(runs[i], now));
   }
-  if (end < runs.size()) out += fmt::format("\n... and {} more runs", runs.size() - end);
-  return out;
+  return out + moreRunsBelow(runs.size() - end);
 }
 
 std::string RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit) {
@@ -71,8 +93,29 @@ std::string RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::i
 
 std::string RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
                             TimePoint now) {
-  const std::size_t shown = limit >= 1 ? static_cast<std::size_t>(limit) : runs.size();
-  return RenderRunsWindow(runs, 0, shown, now, [](std::size_t, std::string row) { return row; });
+  return RenderRunsWindow(runs, 0, rowsShown(runs, limit), now,
+                          [](std::size_t, std::string row) { return row; });
+}
+
+std::string RenderWideRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit) {
+  return RenderWideRunsTable(runs, limit, Now());
+}
+
+std::string RenderWideRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
+                                TimePoint now) {
+  if (runs.empty()) return emptyRunsTable();
+  std::vector<Cells> rows(rowsShown(runs, limit));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    rows[i] = RunCells(runs[i], now);
+    rows[i].push_back(runs[i].ID);
+  }
+  const Table table = wideRunsTable().FittedTo(rows);
+  std::string out = table.Header();
+  for (const Cells& row : rows) {
+    out += '\n';
+    out += table.Row(row);
+  }
+  return out + moreRunsBelow(runs.size() - rows.size());
 }
 
 std::string RenderSummary(const std::vector<domain::PipelineRun>& runs) {

@@ -38,6 +38,12 @@ std::string RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::i
 std::string RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
                             TimePoint now);
 
+// The runs table for copying from: repository, pipeline and branch whole, each column as wide
+// as its longest value among the rows shown, and the run's id last, ready for "zelk run".
+std::string RenderWideRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit);
+std::string RenderWideRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
+                                TimePoint now);
+
 // "Total: 3  │  Running: 1  │  Succeeded: 1  │  Failed: 1  │  Success rate: 50%".
 std::string RenderSummary(const std::vector<domain::PipelineRun>& runs);
 

@@ -62,6 +62,7 @@ Flags:
       --providers text   Filter by provider
       --repo text        Filter by repository name
       --status text      Filter by status (success,failure,running,cancelled)
+      --wide             Show repositories, pipelines and branches whole, and each run's id
 )";
 
 const std::string kPerformanceHelp = R"(Show pipeline performance analysis

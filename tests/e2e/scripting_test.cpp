@@ -1,5 +1,5 @@
 // The real zelk binary used from scripts against a local service: --json of every command
-// against its report, --limit, the filter warnings and --exit-status.
+// against its report, --limit and --wide, the filter warnings and --exit-status.
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
@@ -264,6 +264,47 @@ TEST_F(ScriptingTest, LimitShortensTheTableButTheSummaryCountsEveryRun) {
     simdjson::dom::array limited = json({"runs", "--limit", c.limit}).get_array();
     EXPECT_EQ(limited.size(), c.rows);
   }
+}
+
+TEST_F(ScriptingTest, WideShowsWholeNamesAndTheIdLast) {
+  domain::PipelineRun longNames = fixtureRun("run-2f9a7c1e", "failure");
+  longNames.Repository = "acme/api-gateway-service-extra-long";
+  longNames.Pipeline = "deploy to production";
+  longNames.Branch = "release/2.0-candidate-long";
+  server_.SetFixture("/v1/runs", 200,
+                     envelope(wire::ToJson(std::vector{fixtureRun("101", "success"), longNames},
+                                           wire::JsonLayout::Compact)));
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> table;  // after the summary and the blank line
+  };
+  for (const Case& c : {
+           Case{{"runs", "--wide"},
+                {"St  Src  Repository                          Pipeline             Branch        "
+                 "             Duration   Age        ID          ",
+                 " ✓   GH   acme/web                            CI                   main         "
+                 "              -          -          101",
+                 " ✗   GH   acme/api-gateway-service-extra-long deploy to production "
+                 "release/2.0-candidate-long -          -          run-2f9a7c1e"}},
+           // Columns fit the rows shown, not the runs left out.
+           Case{{"runs", "--wide", "--limit", "1"},
+                {"St  Src  Repository Pipeline Branch Duration   Age        ID ",
+                 " ✓   GH   acme/web   CI       main   -          -          101",
+                 "... and 1 more runs"}},
+       }) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const ProgramResult result = zelk(c.args);
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    const std::vector<std::string> out = lines(result.Out);
+    ASSERT_GE(out.size(), 2u);
+    EXPECT_TRUE(out[0].starts_with("Total: 2  │")) << out[0];
+    EXPECT_EQ(std::vector(out.begin() + 2, out.end()), c.table) << result.Out;
+  }
+  // Any row's id works as the argument of "zelk run".
+  server_.SetFixture("/v1/runs/run-2f9a7c1e", 200,
+                     envelope(wire::ToJson(longNames, wire::JsonLayout::Compact)));
+  const ProgramResult detail = zelk({"run", "run-2f9a7c1e"});
+  EXPECT_EQ(detail.ExitCode, 0) << detail.Err;
 }
 
 TEST_F(ScriptingTest, LimitOfZeroOrLessIsRefusedBeforeAnyRequest) {
