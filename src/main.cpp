@@ -11,6 +11,7 @@
 #include "commands/failure_recording_buffer.hpp"
 #include "commands/io.hpp"
 #include "commands/root.hpp"
+#include "commands/run_watch.hpp"
 #include "platform/console_output.hpp"
 #include "platform/desktop_start.hpp"
 #include "platform/terminal.hpp"
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
   auto result = zelk::commands::Execute(zelk::commands::NewRootCmd(ZELK_VERSION), args, io);
   out.flush();
   if (!result) {
+    // ctrl+c while watching: the user knows why it stopped, and 130 is what shells report
+    // for an interrupted command.
+    if (result.error().As<zelk::commands::Interrupted>() != nullptr) finish(130);
     std::cerr << result.error().Text() << "\n";
     finish(1);
   }

@@ -1,9 +1,12 @@
 #include <fmt/format.h>
 
+#include <chrono>
+#include <cmath>
 #include <memory>
 
 #include "commands/json_flag.hpp"
 #include "commands/new_client.hpp"
+#include "commands/run_watch.hpp"
 #include "commands/runs.hpp"
 #include "views/runs_table.hpp"
 
@@ -12,8 +15,28 @@ namespace {
 
 struct RunFlags {
   bool Json = false;
+  bool Watch = false;
+  double IntervalSeconds = 3;
+  const CLI::Option* IntervalOption = nullptr;
   bool ExitStatus = false;
 };
+
+// The pause between fetches while watching; the flag means nothing without --watch.
+Result<WatchSettings> watchSettings(const RunFlags& flags, const IO& io) {
+  if (flags.IntervalOption->count() > 0 && !flags.Watch) {
+    return Fail("flag --interval needs --watch");
+  }
+  if (!std::isfinite(flags.IntervalSeconds) || flags.IntervalSeconds <= 0) {
+    return Fail(fmt::format(
+        "invalid value \"{}\" for flag --interval: expected a positive number of seconds",
+        flags.IntervalSeconds));
+  }
+  return WatchSettings{
+      .Interval = std::chrono::milliseconds(std::llround(flags.IntervalSeconds * 1000)),
+      // JSON keeps standard output for the one document, so progress goes to stderr as lines.
+      .Redraw = io.StdoutIsTerminal && !flags.Json,
+  };
+}
 
 // With --exit-status a run that ended badly fails the command, so that CI can stop on it;
 // the detail has been printed by then, and this line says why the status is 1.
@@ -29,12 +52,19 @@ Command NewRunCmd() {
   run.CheckArgs = ExactArgs(1);
   auto flags = std::make_shared<RunFlags>();
   AddJsonFlag(*run.App, flags->Json);
+  run.App->add_flag("--watch", flags->Watch, "Fetch the run again until it ends, showing changes");
+  flags->IntervalOption = run.App->add_option("--interval", flags->IntervalSeconds,
+                                              "Seconds between fetches while watching");
   run.App->add_flag("--exit-status", flags->ExitStatus,
                     "Exit with status 1 when the run ended in failure or was cancelled");
   run.Run = [flags](IO& io, const Args& args) -> Result<> {
+    const auto settings = watchSettings(*flags, io);
+    if (!settings) return Fail(settings.error());
     auto client = newClient();
     if (!client) return Fail(client.error());
-    auto detail = client->GetRun(args.front());
+    auto detail = flags->Watch ? WatchRun(*client, args.front(), *settings,
+                                          flags->Json ? io.Err : io.Out, io.Err)
+                               : client->GetRun(args.front());
     if (!detail) return Fail(detail.error());
     if (flags->Json) {
       PrintJson(io, *detail);

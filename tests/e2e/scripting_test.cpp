@@ -1,5 +1,6 @@
 // The real zelk binary used from scripts against a local service: --json of every command
-// against its report, --limit and --wide, the filter warnings and --exit-status.
+// against its report, --limit and --wide, the filter warnings, --exit-status and --watch in a
+// pipe and on a terminal.
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
@@ -376,6 +377,150 @@ TEST_F(ScriptingTest, ExitStatusFailsOnARunThatEndedBadlyAfterPrintingIt) {
     EXPECT_EQ(json.ExitCode, c.exitCode);
     EXPECT_TRUE(json.Out.starts_with("{\"id\":\"7\"")) << json.Out;
   }
+}
+
+// A run as the service sends it while it moves on: each job's status in order.
+std::string runAnswer(const std::string& status, const std::string& build,
+                      const std::string& test) {
+  domain::PipelineRun run = fixtureRun("7", status);
+  run.Jobs = {{.Name = "build", .Status = build}, {.Name = "test", .Status = test}};
+  return envelope(wire::ToJson(run, wire::JsonLayout::Compact));
+}
+
+// The service moves run 7 from running to failure over three fetches, failing once between.
+void scriptRunToFailure(mock::Server& server) {
+  server.PushFault("/v1/runs/7",
+                   {.Status = 200, .Body = runAnswer("running", "running", "pending")});
+  server.PushFault("/v1/runs/7",
+                   {.Status = 503, .Body = R"({"error":{"code":"x","message":"maintenance"}})"});
+  server.PushFault("/v1/runs/7",
+                   {.Status = 200, .Body = runAnswer("running", "success", "running")});
+  server.SetFixture("/v1/runs/7", 200, runAnswer("failure", "success", "failure"));
+}
+
+TEST_F(ScriptingTest, WatchInAPipeWritesOneLinePerChangeThenTheFinalDetail) {
+  scriptRunToFailure(server_);
+  const ProgramResult watched = zelk({"run", "7", "--watch", "--interval", "0.1", "--exit-status"});
+  const ProgramResult final = zelk({"run", "7"});
+  EXPECT_EQ(watched.ExitCode, 1);
+  EXPECT_EQ(watched.Out,
+            "run 7: running\n"
+            "job build: running\n"
+            "job test: pending\n"
+            "job build: success\n"
+            "job test: running\n"
+            "run 7: failure\n"
+            "job test: failure\n" +
+                final.Out);
+  EXPECT_EQ(watched.Err,
+            "warning: fetching run 7 failed: server error (503): maintenance; trying again in "
+            "0.1s\n"
+            "run 7 ended with status failure\n");
+  EXPECT_EQ(server_.Requests().size(), 5u);  // four while watching, one for the final detail
+}
+
+TEST_F(ScriptingTest, WatchWithJsonKeepsStdoutForTheFinalRecord) {
+  scriptRunToFailure(server_);
+  const ProgramResult watched = zelk({"run", "7", "--watch", "--interval", "0.1", "--json"});
+  EXPECT_EQ(watched.ExitCode, 0) << watched.Err;
+  EXPECT_TRUE(watched.Out.starts_with(R"({"id":"7",)")) << watched.Out;
+  EXPECT_EQ(std::ranges::count(watched.Out, '\n'), 1);
+  EXPECT_TRUE(watched.Err.starts_with("run 7: running\njob build: running\n")) << watched.Err;
+}
+
+TEST_F(ScriptingTest, WatchEndsOnAnUnknownRunOrARefusedKey) {
+  struct Case {
+    int status;
+    std::string err;
+  };
+  for (const Case& c :
+       {Case{404, "not found: no such run\n"}, Case{401, "authentication error: no such run\n"}}) {
+    server_.PushFault("/v1/runs/7",
+                      {.Status = 200, .Body = runAnswer("running", "running", "pending")});
+    server_.PushFault("/v1/runs/7", {.Status = c.status,
+                                     .Body = R"({"error":{"code":"x","message":"no such run"}})"});
+    server_.SetFixture("/v1/runs/7", 200, runAnswer("running", "running", "pending"));
+    const ProgramResult watched = zelk({"run", "7", "--watch", "--interval", "0.1"});
+    EXPECT_EQ(watched.ExitCode, 1);
+    EXPECT_EQ(watched.Out, "run 7: running\njob build: running\njob test: pending\n");
+    EXPECT_EQ(watched.Err, c.err);
+  }
+}
+
+TEST_F(ScriptingTest, IntervalIsRefusedWhenNotPositiveOrWithoutWatch) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  for (const Case& c : {
+           Case{{"run", "7", "--watch", "--interval", "0"},
+                "invalid value \"0\" for flag --interval: expected a positive number of seconds\n"},
+           Case{
+               {"run", "7", "--watch", "--interval", "-1"},
+               "invalid value \"-1\" for flag --interval: expected a positive number of seconds\n"},
+           Case{{"run", "7", "--interval", "2"}, "flag --interval needs --watch\n"},
+       }) {
+    const ProgramResult result = zelk(c.args);
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, c.err);
+  }
+  EXPECT_TRUE(server_.Requests().empty());
+}
+
+class WatchOnATerminal : public ScriptingTest {
+ protected:
+  std::unique_ptr<testing::PtyTerminal> start(std::vector<std::string> args) {
+    std::string error;
+    auto terminal =
+        testing::PtyTerminal::Start({.Program = ZELK_BINARY,
+                                     .Args = std::move(args),
+                                     .Env = {"HOME=" + home_.Path().string(),
+                                             "XDG_CONFIG_HOME=" + (home_.Path() / "xdg").string()},
+                                     .InheritEnv = false,
+                                     .Rows = 40},
+                                    &error);
+    EXPECT_NE(terminal, nullptr) << error;
+    return terminal;
+  }
+};
+
+TEST_F(WatchOnATerminal, RedrawsTheDetailInPlaceAndLeavesOnlyTheFinalOne) {
+  scriptRunToFailure(server_);
+  auto terminal = start({"run", "7", "--watch", "--interval", "0.5", "--exit-status"});
+  ASSERT_NE(terminal, nullptr);
+  ASSERT_TRUE(terminal->WaitForText("Watching run 7 every 0.5s; press ctrl+c to stop"))
+      << terminal->Screen();
+  EXPECT_FALSE(terminal->CursorVisible());
+  ASSERT_TRUE(terminal->WaitForText("trying again in 0.5s")) << terminal->Screen();
+  const auto exit = terminal->WaitExit();
+  ASSERT_TRUE(exit && exit->Exited) << terminal->Screen();
+  EXPECT_EQ(exit->Code, 1);
+  EXPECT_TRUE(terminal->CursorVisible());
+  const std::vector<std::string> rows = terminal->Rows();
+  // One detail on the screen, the final one, then the line that explains the status.
+  EXPECT_EQ(std::ranges::count_if(rows,
+                                  [](const std::string& row) {
+                                    return row.find("Repository:") != std::string::npos;
+                                  }),
+            1)
+      << terminal->Screen();
+  EXPECT_FALSE(terminal->Shows("Watching run")) << terminal->Screen();
+  EXPECT_TRUE(terminal->Shows("Status:        failure")) << terminal->Screen();
+  EXPECT_TRUE(terminal->Shows("run 7 ended with status failure")) << terminal->Screen();
+}
+
+TEST_F(WatchOnATerminal, CtrlCStopsWatchingRestoresTheCursorAndExits130) {
+  server_.SetFixture("/v1/runs/7", 200, runAnswer("running", "running", "pending"));
+  auto terminal = start({"run", "7", "--watch", "--interval", "0.2"});
+  ASSERT_NE(terminal, nullptr);
+  ASSERT_TRUE(terminal->WaitForText("Watching run 7")) << terminal->Screen();
+  terminal->Send("\x03");
+  const auto exit = terminal->WaitExit();
+  ASSERT_TRUE(exit.has_value()) << terminal->Screen();
+  EXPECT_TRUE(exit->Exited) << "killed by signal " << exit->Signal;
+  EXPECT_EQ(exit->Code, 130);
+  EXPECT_TRUE(terminal->CursorVisible());
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// What "zelk run --watch" shows while it waits: on a terminal the run's detail redrawn in place
+// with a line saying how to stop (and why the last fetch failed, if it did); elsewhere one
+// line per change of the run's or a job's status, and failed fetches as warnings.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+
+#include "core/error.hpp"
+#include "domain/run.hpp"
+
+namespace zelk::commands {
+
+class WatchView {
+ public:
+  // `interval` as the user reads it ("3s"). Change lines go to `progress`, warnings to `err`.
+  WatchView(std::ostream& progress, std::ostream& err, bool redraw, std::string interval);
+  // Shows the cursor again if the view hid it, whichever way the watch ended.
+  ~WatchView();
+  WatchView(const WatchView&) = delete;
+  WatchView& operator=(const WatchView&) = delete;
+
+  void Fetched(const domain::PipelineRun* previous, const domain::PipelineRun& run);
+  void Failed(const std::string& id, const domain::PipelineRun* last, const Error& error);
+  // Leaves the place of the last frame empty for the final report.
+  void Clear();
+
+ private:
+  std::string hint(const std::string& id) const;
+  // Replaces the previous frame: back to its first line, clear below, write the new one.
+  void draw(const std::string& frame);
+
+  std::ostream& progress_;
+  std::ostream& err_;
+  bool redraw_;
+  std::string interval_;
+  std::size_t lines_ = 0;
+  bool cursorHidden_ = false;
+};
+
+}  // namespace zelk::commands
