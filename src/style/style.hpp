@@ -11,6 +11,16 @@
 namespace zelk::style {
 
 class Style {
+  // A copy with one field changed. Defined ahead of the builders that call it: clang
+  // evaluates them in constant expressions (the palette) only when it has seen this body
+  // first.
+  template <class Field, class Value>
+  constexpr Style with(Field Style::*field, Value value) const {
+    Style copy = *this;
+    copy.*field = value;
+    return copy;
+  }
+
  public:
   // Colours are 256-colour palette indices (0-255).
   constexpr Style Foreground(int color) const { return with(&Style::foreground_, color); }
@@ -43,13 +53,6 @@ class Style {
  private:
   // The text's lines wrapped to the width and framed by the padding, still unstyled.
   std::vector<std::string> layOut(std::string_view text) const;
-
-  template <class Field, class Value>
-  constexpr Style with(Field Style::*field, Value value) const {
-    Style copy = *this;
-    copy.*field = value;
-    return copy;
-  }
 
   std::optional<int> foreground_;
   std::optional<int> background_;
