@@ -65,7 +65,13 @@ class WindowsParity : public ::testing::TestWithParam<ParityCase> {
         {"HOME", home_.Path().string()},
         {"XDG_CONFIG_HOME", "Z:" + (home_.Path() / "xdg").string()},
         {"WINEDEBUG", "-all"}};
-    if (const char* prefix = std::getenv("WINEPREFIX")) env.emplace("WINEPREFIX", prefix);
+    // The runner's wine prefix, made once: a fresh one per test would take half a minute and
+    // print wine's own notes on standard error.
+    if (const char* prefix = std::getenv("WINEPREFIX")) {
+      env.emplace("WINEPREFIX", prefix);
+    } else if (const char* home = std::getenv("HOME")) {
+      env.emplace("WINEPREFIX", std::string(home) + "/.wine");
+    }
     return testing::RunProgram(WINE_BINARY, wineArgs, env, "", std::chrono::seconds(120));
   }
 
