@@ -7,7 +7,7 @@
 #include <iostream>
 #include <thread>
 
-#include "api/client.hpp"
+#include "api/http_get.hpp"
 #include "commands/failure_recording_buffer.hpp"
 #include "commands/io.hpp"
 #include "commands/root.hpp"

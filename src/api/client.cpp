@@ -18,7 +18,7 @@ constexpr std::int64_t defaultRetrySeconds = 5;
 
 template <class T>
 Result<T> fetch(const Client& client, const std::string& path, const Params& params = {}) {
-  Result<std::string> body = client.get(path, params);
+  Result<ResponseBody> body = client.get(path, params);
   if (!body) return Fail(std::move(body.error()));
   return decode<T>(*body);
 }
@@ -39,11 +39,11 @@ Client Client::New(std::string baseURL, std::string apiKey) {
   return Client(std::move(baseURL), std::move(apiKey));
 }
 
-Result<std::string> Client::get(const std::string& path, const Params& params) const {
+Result<ResponseBody> Client::get(const std::string& path, const Params& params) const {
   std::string url = baseURL_ + path;
   if (const std::string query = EncodeQuery(params); !query.empty()) url += "?" + query;
 
-  Result<std::string> body = doRequest(url);
+  Result<ResponseBody> body = doRequest(url);
   if (body) return body;
   // Only a rate limit reported by this very request is retried, never one wrapped inside
   // another error.
@@ -54,7 +54,7 @@ Result<std::string> Client::get(const std::string& path, const Params& params) c
   return doRequest(url);
 }
 
-Result<std::string> Client::doRequest(const std::string& url) const {
+Result<ResponseBody> Client::doRequest(const std::string& url) const {
   // A line break in the key would end the header early and let the rest of the key forge
   // further headers; such a key cannot be sent. The key itself is never quoted.
   if (hasControlCharacter(apiKey_)) {
@@ -64,7 +64,7 @@ Result<std::string> Client::doRequest(const std::string& url) const {
       HttpGet(url, {"Authorization: Bearer " + apiKey_, "Accept: application/json"});
   if (!response) return Fail(std::move(response.error()));
   if (response->Status >= 400) {
-    return Fail(parseError(response->Status, response->Headers, response->Body));
+    return Fail(parseError(response->Status, response->Headers, response->Body.View()));
   }
   return std::move(response->Body);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/metrics_filter.hpp"
+#include "api/response_body.hpp"
 #include "core/error.hpp"
 #include "domain/costs.hpp"
 #include "domain/dora.hpp"
@@ -15,9 +16,6 @@
 #include "domain/run.hpp"
 
 namespace zelk::api {
-
-// Call once at start-up, before any thread starts (libcurl's global state).
-void GlobalInit();
 
 class Client {
  public:
@@ -33,9 +31,9 @@ class Client {
   Result<domain::PerformanceMetrics> GetPerformance(const MetricsFilter& filter) const;
 
   // The raw body of baseURL + path (+ "?" and the encoded params), retried once after a 429.
-  Result<std::string> get(const std::string& path, const Params& params) const;
+  Result<ResponseBody> get(const std::string& path, const Params& params) const;
   // One GET of a complete URL.
-  Result<std::string> doRequest(const std::string& url) const;
+  Result<ResponseBody> doRequest(const std::string& url) const;
 
  private:
   Client(std::string baseURL, std::string apiKey);

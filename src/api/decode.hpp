@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "api/response_body.hpp"
 #include "core/error.hpp"
 #include "domain/costs.hpp"
 #include "domain/dora.hpp"
@@ -26,11 +27,17 @@ struct APIErrorResponse {
 };
 
 // T taken out of the body's "data" envelope; absent or null "data" is an empty T.
-// Failure is "decoding response: " and the reason. Instantiated for the seven results:
-// vector<PipelineRun>, PipelineRun, vector<Connection>, vector<Repository>, DORAMetrics,
-// CostMetrics, PerformanceMetrics.
+// Failure is "decoding response: " and the reason. The body is parsed where it lies.
+// Instantiated for the seven results: vector<PipelineRun>, PipelineRun, vector<Connection>,
+// vector<Repository>, DORAMetrics, CostMetrics, PerformanceMetrics.
 template <class T>
-Result<T> decode(std::string_view body);
+Result<T> decode(const ResponseBody& body);
+
+// The same from a text that has no padding behind it, by way of a copy.
+template <class T>
+Result<T> decode(std::string_view body) {
+  return decode<T>(ResponseBody(body));
+}
 
 // The service's error body; fails when the body is not one (empty, HTML, other JSON).
 Result<APIErrorResponse> decodeErrorResponse(std::string_view body);

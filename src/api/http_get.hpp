@@ -1,12 +1,17 @@
-// One HTTP GET on libcurl, with the failures told apart by how far the exchange got:
-// the request could not be made, no response arrived, or the body broke off.
+// One HTTP GET, the transport under the client. Each platform has its backend (http_get_curl,
+// http_get_winhttp) behind this one declaration, and every backend keeps the same contract,
+// checked by one test suite: up to ten redirects, to http or https only; the Authorization
+// header never follows a redirect to another host; gzip is the one encoding asked for and is
+// decoded under the same size limit; each attempt is bounded in time and in body size.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "api/errors.hpp"
+#include "api/response_body.hpp"
 #include "core/error.hpp"
 
 namespace zelk::api {
@@ -14,17 +19,25 @@ namespace zelk::api {
 struct HttpResponse {
   int Status = 0;
   api::Headers Headers;  // of the final response, names in lower case
-  std::string Body;
+  ResponseBody Body;
 };
 
-// Each attempt of the client is bounded by this, connecting, redirects and body included.
-inline constexpr std::chrono::milliseconds RequestTimeout{30'000};
+// What one attempt may take. Tests lower both to see the limits act.
+struct TransferLimits {
+  // Connecting, redirects, receiving and decoding the body, all together.
+  std::chrono::milliseconds Timeout{30'000};
+  // The body after decoding: a small compressed answer may inflate to any size.
+  std::size_t MaxBodyBytes = std::size_t{1} << 30;
+};
 
-// GET `url` with the given header lines ("Name: value"), following up to ten redirects to
-// http or https only. Failures: "creating request: ..." (unusable URL), "executing request:
-// ..." (no response: lookup, connection, TLS, time-out before the headers), "reading
-// response: ..." (after the final response's headers).
+// GET `url` with the given header lines ("Name: value"). Failures: "creating request: ..."
+// (unusable URL), "executing request: ..." (no response: lookup, connection, TLS, too many
+// redirects, time-out before the final headers), "reading response: ..." (after the final
+// response's headers, the limits included).
 Result<HttpResponse> HttpGet(const std::string& url, const std::vector<std::string>& headerLines,
-                             std::chrono::milliseconds timeout = RequestTimeout);
+                             const TransferLimits& limits = {});
+
+// Prepares the backend's global state; call before any thread starts. HttpGet calls it too.
+void GlobalInit();
 
 }  // namespace zelk::api

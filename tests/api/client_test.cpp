@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "api/errors.hpp"
-#include "api/http_get.hpp"
 #include "tools/mock/mock_server.hpp"
 
 namespace zelk::api {
@@ -302,12 +301,6 @@ TEST_F(ClientTest, TransportFailuresAreNamedByHowFarTheExchangeGot) {
     server_.PushFault("/v1/runs", c.Fault);
     EXPECT_THAT(errorText(client().ListRuns(7)), StartsWith(c.Prefix));
   }
-}
-
-TEST_F(ClientTest, NoResponseBeforeTheTimeOutIsAnExecutingError) {
-  server_.PushFault("/v1/repos", {.Delay = 2s});
-  const Result<HttpResponse> response = HttpGet(server_.BaseURL() + "/v1/repos", {}, 300ms);
-  EXPECT_THAT(errorText(response), StartsWith("executing request: "));
 }
 
 TEST_F(ClientTest, UnreachableServiceIsAnExecutingError) {

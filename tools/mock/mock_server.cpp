@@ -44,6 +44,8 @@ struct Fixture {
 struct BodyChange {
   bool Truncate = false;
   bool Invalid = false;
+  // Called once between the body's two halves; empty sends the body at once.
+  std::function<void()> Stall;
 };
 
 void send(httplib::Response& res, int status, std::shared_ptr<const std::string> body,
@@ -54,11 +56,15 @@ void send(httplib::Response& res, int status, std::shared_ptr<const std::string>
   const std::size_t length = body->size();
   // Announcing the whole length and closing after half of it is a body cut off in transit.
   const std::size_t sent = change.Truncate ? length / 2 : length;
+  const std::size_t half = length / 2;
   res.set_content_provider(
       length, jsonType,
-      [body, sent](std::size_t offset, std::size_t wanted, httplib::DataSink& sink) {
+      [body, sent, half, stall = std::move(change.Stall)](
+          std::size_t offset, std::size_t wanted, httplib::DataSink& sink) {
         if (offset >= sent) return false;
-        const std::size_t chunk = std::min({wanted, sent - offset, std::size_t{1} << 20});
+        if (offset == half && stall) stall();
+        const std::size_t end = offset < half && stall ? half : sent;
+        const std::size_t chunk = std::min({wanted, end - offset, std::size_t{1} << 20});
         sink.write(body->data() + offset, chunk);
         return true;
       });
@@ -166,6 +172,9 @@ void Server::State::handle(const httplib::Request& req, httplib::Response& res) 
       return;
     }
     change = {.Truncate = fault->TruncateBody, .Invalid = fault->InvalidBody};
+    if (fault->BodyStall.count() > 0) {
+      change.Stall = [this, stall = fault->BodyStall] { wait(stall); };
+    }
     if (fault->Status != 0) {
       send(res, fault->Status, std::make_shared<const std::string>(std::move(fault->Body)),
            fault->Headers, change);

@@ -50,6 +50,8 @@ struct Fault {
   std::chrono::milliseconds Delay{0};
   // Announces the whole body's length, sends only its first half, then closes.
   bool TruncateBody = false;
+  // Sends the first half of the body, waits this long, then sends the rest.
+  std::chrono::milliseconds BodyStall{0};
   // Sends bytes that are not JSON in place of the body.
   bool InvalidBody = false;
   // Closes the connection without sending anything.

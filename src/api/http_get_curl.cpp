@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "api/client.hpp"
+#include "api/body_receiver.hpp"
 #include "core/text.hpp"
 
 namespace zelk::api {
@@ -28,7 +28,11 @@ using CurlPtr = std::unique_ptr<T, CurlFree>;
 // What arrives while a transfer runs. libcurl reports every response of a redirect chain
 // to the header callback; only the last one counts.
 struct Exchange {
+  explicit Exchange(const TransferLimits& limits)
+      : Body(limits, BodyReceiver::Clock::now()) {}
+
   HttpResponse Response;
+  BodyReceiver Body;
   int LastStatus = 0;
   // The headers of a response that libcurl will not follow have all arrived: a failure from
   // here on happened while reading the response.
@@ -57,6 +61,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* context) {
       exchange.FinalHeadersSeen =
           exchange.LastStatus >= 200 &&
           !isFollowedRedirect(exchange.LastStatus, exchange.Response.Headers);
+      if (exchange.FinalHeadersSeen && !exchange.Body.Expect(exchange.Response.Headers)) return 0;
     } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
       exchange.Response.Headers.emplace(AsciiLower(TrimAsciiSpace(line.substr(0, colon))),
                                         std::string(TrimAsciiSpace(line.substr(colon + 1))));
@@ -69,12 +74,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* context) {
 
 size_t onBody(char* data, size_t size, size_t count, void* context) {
   auto& exchange = *static_cast<Exchange*>(context);
-  try {
-    exchange.Response.Body.append(data, size * count);
-  } catch (...) {
-    return 0;
-  }
-  return size * count;
+  return exchange.Body.Receive({data, size * count}) ? size * count : 0;
 }
 
 Error curlError(CURLcode code, const char* detail) {
@@ -108,7 +108,7 @@ void GlobalInit() {
 }
 
 Result<HttpResponse> HttpGet(const std::string& url, const std::vector<std::string>& headerLines,
-                             std::chrono::milliseconds timeout) {
+                             const TransferLimits& limits) {
   GlobalInit();
   Result<CurlPtr<CURLU>> parsed = parseURL(url);
   if (!parsed) return Fail(parsed.error());
@@ -126,15 +126,16 @@ Result<HttpResponse> HttpGet(const std::string& url, const std::vector<std::stri
   const CurlPtr<CURL> handle(curl_easy_init());
   if (!handle) return Fail("creating request", Error("out of memory"));
 
-  Exchange exchange;
+  Exchange exchange(limits);
   char detail[CURL_ERROR_SIZE] = "";
   CURL* h = handle.get();
   curl_easy_setopt(h, CURLOPT_CURLU, parsed->get());
   curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-  // An empty list asks for every encoding libcurl can decode.
-  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+  // gzip is what every server speaks; asking for nothing else keeps the decoders that can
+  // run on a hostile body to one.
+  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip");
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.Timeout.count()));
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
@@ -153,12 +154,16 @@ Result<HttpResponse> HttpGet(const std::string& url, const std::vector<std::stri
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
 
   if (const CURLcode code = curl_easy_perform(h); code != CURLE_OK) {
+    if (const std::optional<std::string>& reason = exchange.Body.Failure()) {
+      return Fail("reading response", Error(*reason));
+    }
     return Fail(exchange.FinalHeadersSeen ? "reading response" : "executing request",
                 curlError(code, detail));
   }
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   exchange.Response.Status = static_cast<int>(status);
+  exchange.Response.Body = exchange.Body.Take();
   return std::move(exchange.Response);
 }
 

@@ -1,0 +1,49 @@
+// Receiving a response body under an attempt's limits, shared by every HTTP backend: the
+// body goes into one buffer, reserved once from Content-Length when the body arrives as is,
+// and the time and size limits are checked on every piece, after decoding, so a compressed
+// body that inflates without end is stopped like a slow one.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "api/errors.hpp"
+#include "api/http_get.hpp"
+#include "api/response_body.hpp"
+
+namespace zelk::api {
+
+class BodyReceiver {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // The attempt started at `start`; its limits run from there.
+  BodyReceiver(const TransferLimits& limits, Clock::time_point start);
+
+  // The final response's headers arrived. Fails when they announce a body over the limit.
+  bool Expect(const Headers& headers);
+  // One decoded piece of the body. False ends the transfer; Failure() says why.
+  bool Receive(std::string_view piece);
+
+  // Why the transfer was ended, for "reading response: ".
+  const std::optional<std::string>& Failure() const { return failure_; }
+  ResponseBody Take() { return std::move(body_); }
+
+ private:
+  bool fail(std::string reason);
+
+  TransferLimits limits_;
+  Clock::time_point deadline_;
+  ResponseBody body_;
+  std::optional<std::string> failure_;
+};
+
+// "1 GiB", "64 KiB" or "1500 bytes": a limit as a user reads it.
+std::string DescribeSize(std::uint64_t bytes);
+// "30 s" or "300 ms".
+std::string DescribeDuration(std::chrono::milliseconds duration);
+
+}  // namespace zelk::api

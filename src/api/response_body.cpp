@@ -1,0 +1,64 @@
+#include "api/response_body.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "platform/huge_pages.hpp"
+
+namespace zelk::api {
+namespace {
+
+// Below this a buffer gains nothing from huge pages (2 MiB each on x86-64).
+constexpr std::size_t hugePageWorthy = std::size_t{4} << 20;
+
+}  // namespace
+
+ResponseBody::ResponseBody(std::string_view text) {
+  if (!Append(text)) throw std::bad_alloc();
+}
+
+ResponseBody::~ResponseBody() { std::free(data_); }
+
+ResponseBody::ResponseBody(ResponseBody&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+ResponseBody& ResponseBody::operator=(ResponseBody&& other) noexcept {
+  if (this != &other) {
+    std::free(data_);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+  }
+  return *this;
+}
+
+bool ResponseBody::Reserve(std::size_t bytes) {
+  if (bytes <= capacity_ && data_ != nullptr) return true;
+  // realloc of a large block moves its pages (mremap) instead of copying them.
+  auto* grown = static_cast<char*>(std::realloc(data_, bytes + Padding));
+  if (grown == nullptr) return false;
+  data_ = grown;
+  capacity_ = bytes;
+  if (capacity_ >= hugePageWorthy) platform::AdviseHugePages(data_, capacity_ + Padding);
+  // The parser reads the padding; zeroes keep what it reads defined.
+  std::memset(data_ + size_, 0, Padding);
+  return true;
+}
+
+bool ResponseBody::Append(std::string_view bytes) {
+  if (bytes.size() > capacity_ - size_ || data_ == nullptr) {
+    const std::size_t needed = size_ + bytes.size();
+    if (!Reserve(std::max(needed, capacity_ * 2))) return false;
+  }
+  std::memcpy(data_ + size_, bytes.data(), bytes.size());
+  size_ += bytes.size();
+  std::memset(data_ + size_, 0, Padding);
+  return true;
+}
+
+}  // namespace zelk::api

@@ -1,0 +1,208 @@
+// The transport's contract, the same for every HTTP backend: this suite runs against the one
+// the build links (libcurl here, WinHTTP in the Windows build).
+#include "api/http_get.hpp"
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tools/mock/mock_server.hpp"
+
+namespace zelk::api {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using namespace std::chrono_literals;
+
+constexpr const char* key = "zk_contract_7d1e";
+const std::vector<std::string> authorized{std::string("Authorization: Bearer ") + key};
+
+std::string gzipped(std::string_view plain) {
+  z_stream stream{};
+  // 15 window bits plus 16 asks zlib for a gzip wrapper rather than a zlib one.
+  EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY),
+            Z_OK);
+  std::string out(deflateBound(&stream, plain.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+  stream.avail_in = static_cast<uInt>(plain.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+class HttpGetContract : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_.SetKey(key);
+    ASSERT_TRUE(server_.Start());
+  }
+
+  std::string url(std::string_view path) const { return server_.BaseURL() + std::string(path); }
+
+  static std::string errorText(const Result<HttpResponse>& response) {
+    EXPECT_FALSE(response.has_value());
+    return response ? "" : response.error().Text();
+  }
+
+  mock::Server server_;
+};
+
+TEST_F(HttpGetContract, SendsTheGivenHeadersAndAsksForGzipOnly) {
+  const Result<HttpResponse> response =
+      HttpGet(url("/v1/repos"), {authorized[0], "Accept: application/json"});
+  ASSERT_TRUE(response) << response.error().Text();
+  EXPECT_EQ(response->Status, 200);
+  EXPECT_THAT(std::string(response->Body.View()), StartsWith(R"({"data":[)"));
+  const std::vector<mock::Request> requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].Header("accept"), "application/json");
+  EXPECT_EQ(requests[0].Header("accept-encoding"), "gzip");
+}
+
+TEST_F(HttpGetContract, AGzipBodyArrivesDecoded) {
+  const std::string plain = R"({"data":[)" + std::string(100'000, ' ') + "]}";
+  server_.SetFixture("/v1/repos", 200, gzipped(plain), {{"content-encoding", "gzip"}});
+  const Result<HttpResponse> response = HttpGet(url("/v1/repos"), authorized);
+  ASSERT_TRUE(response) << response.error().Text();
+  EXPECT_EQ(response->Body.View(), plain);
+}
+
+struct LimitCase {
+  const char* Name;
+  bool Compressed;
+  std::size_t BodyBytes;
+  mock::Fault Fault;
+  TransferLimits Limits;
+  const char* Error;  // how the error starts; empty: the body arrives whole
+};
+
+class HttpGetLimits : public HttpGetContract, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(HttpGetLimits, HoldWhateverTheBodyDoes) {
+  const LimitCase& c = GetParam();
+  const std::string plain(c.BodyBytes, 'x');
+  if (c.Compressed) {
+    server_.SetFixture("/v1/repos", 200, gzipped(plain), {{"content-encoding", "gzip"}});
+  } else {
+    server_.SetFixture("/v1/repos", 200, plain);
+  }
+  server_.PushFault("/v1/repos", c.Fault);
+  const Result<HttpResponse> response = HttpGet(url("/v1/repos"), authorized, c.Limits);
+  if (std::string_view(c.Error).empty()) {
+    ASSERT_TRUE(response) << response.error().Text();
+    EXPECT_EQ(response->Body.size(), plain.size());
+  } else {
+    EXPECT_THAT(errorText(response), StartsWith(c.Error));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HttpGetLimits,
+    ::testing::Values(
+        LimitCase{"plain_at_the_limit", false, 64 << 10, {}, {.MaxBodyBytes = 64 << 10}, ""},
+        LimitCase{"plain_over_the_limit",
+                  false,
+                  (64 << 10) + 1,
+                  {},
+                  {.MaxBodyBytes = 64 << 10},
+                  "reading response: the response body of 65537 bytes is larger than the limit "
+                  "of 64 KiB"},
+        LimitCase{"compressed_at_the_limit", true, 1 << 20, {}, {.MaxBodyBytes = 1 << 20}, ""},
+        // A few kilobytes on the wire that inflate past the limit.
+        LimitCase{"compressed_inflating_past_the_limit",
+                  true,
+                  8 << 20,
+                  {},
+                  {.MaxBodyBytes = 1 << 20},
+                  "reading response: the response body is larger than the limit of 1 MiB"},
+        LimitCase{"body_stalling_past_the_time_limit",
+                  false,
+                  4096,
+                  {.BodyStall = 3s},
+                  {.Timeout = 600ms},
+                  "reading response: "}),
+    [](const auto& param) { return param.param.Name; });
+
+TEST_F(HttpGetContract, NoResponseBeforeTheTimeOutIsAnExecutingError) {
+  server_.PushFault("/v1/repos", {.Delay = 2s});
+  const Result<HttpResponse> response =
+      HttpGet(url("/v1/repos"), authorized, {.Timeout = 300ms});
+  EXPECT_THAT(errorText(response), StartsWith("executing request: "));
+}
+
+// /hop/N redirects to /hop/N+1; /hop/LAST answers.
+void setRedirectChain(mock::Server& server, int hops) {
+  for (int hop = 0; hop < hops; ++hop) {
+    server.SetFixture(fmt::format("/hop/{}", hop), 302, "",
+                      {{"location", fmt::format("/hop/{}", hop + 1)}});
+  }
+  server.SetFixture(fmt::format("/hop/{}", hops), 200, R"({"data":[]})");
+}
+
+TEST_F(HttpGetContract, FollowsTenRedirectsButNotEleven) {
+  setRedirectChain(server_, 10);
+  const Result<HttpResponse> ten = HttpGet(url("/hop/0"), authorized);
+  ASSERT_TRUE(ten) << ten.error().Text();
+  EXPECT_EQ(ten->Status, 200);
+  EXPECT_EQ(server_.Requests().size(), 11u);
+
+  server_.ClearFixtures();
+  server_.ClearRequests();
+  setRedirectChain(server_, 11);
+  EXPECT_THAT(errorText(HttpGet(url("/hop/0"), authorized)), StartsWith("executing request: "));
+  EXPECT_EQ(server_.Requests().size(), 11u);
+}
+
+TEST_F(HttpGetContract, RedirectsLeadOnlyToHttpOrHttps) {
+  for (const char* target : {"ftp://127.0.0.1/x", "file:///etc/passwd"}) {
+    SCOPED_TRACE(target);
+    server_.ClearRequests();
+    server_.SetFixture("/v1/runs", 302, "", {{"location", target}});
+    EXPECT_THAT(errorText(HttpGet(url("/v1/runs"), authorized)),
+                StartsWith("executing request: "));
+    EXPECT_EQ(server_.Requests().size(), 1u);
+  }
+}
+
+TEST_F(HttpGetContract, TheKeyNeverFollowsARedirectToAnotherHost) {
+  for (const auto& [host, keyFollows] : {std::pair{"127.0.0.1", true}, {"localhost", false}}) {
+    SCOPED_TRACE(host);
+    server_.ClearRequests();
+    server_.SetFixture("/v1/runs", 302, "",
+                       {{"location", fmt::format("http://{}:{}/v1/repos", host, server_.Port())}});
+    (void)HttpGet(url("/v1/runs"), authorized);
+    const std::vector<mock::Request> requests = server_.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].Target, "/v1/repos");
+    EXPECT_EQ(requests[1].HasHeader("authorization"), keyFollows);
+  }
+}
+
+TEST_F(HttpGetContract, OnlyHttpAndHttpsURLsAreRequested) {
+  for (const char* bad : {"ftp://127.0.0.1:21/x", "file:///etc/passwd", "not a url"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THAT(errorText(HttpGet(bad, authorized)), StartsWith("creating request: "));
+  }
+  EXPECT_TRUE(server_.Requests().empty());
+}
+
+TEST_F(HttpGetContract, FailuresAreNamedByHowFarTheExchangeGot) {
+  server_.PushFault("/v1/repos", {.DropConnection = true});
+  EXPECT_THAT(errorText(HttpGet(url("/v1/repos"), authorized)),
+              StartsWith("executing request: "));
+  server_.PushFault("/v1/repos", {.TruncateBody = true});
+  EXPECT_THAT(errorText(HttpGet(url("/v1/repos"), authorized)),
+              StartsWith("reading response: "));
+}
+
+}  // namespace
+}  // namespace zelk::api
