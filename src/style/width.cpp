@@ -1,6 +1,8 @@
 #include "style/width.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "style/cell_reader.hpp"
 
@@ -8,23 +10,50 @@ namespace zelk::style {
 
 namespace {
 
+// True when every byte of the eight in `word` is printable ASCII (0x20–0x7E).
+bool isPrintableASCIIWord(std::uint64_t word) {
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  constexpr std::uint64_t highBits = 0x8080808080808080;
+  const std::uint64_t below0x20 = (word - ones * 0x20) & ~word & highBits;
+  // Adding 1 carries a 0x7F into the high bit; bytes of 0x80 and above have it already.
+  const std::uint64_t atOrAbove0x7F = (word + ones) | word;
+  return ((below0x20 | atOrAbove0x7F) & highBits) == 0;
+}
+
+// Table cells are almost always printable ASCII, where a byte is a code point and a column:
+// measuring them needs no decoding. Eight bytes are tested at a time.
+bool isPrintableASCII(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if (!isPrintableASCIIWord(word)) return false;
+  }
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return true;
+}
+
+std::size_t padding(std::string_view text, std::int64_t width) {
+  return static_cast<std::size_t>(std::max<std::int64_t>(0, width - VisibleLength(text)));
+}
+
 // `text` without an escape sequence that its end cut off. Blanks after such a sequence would
 // become its bytes (a blank is valid inside a CSI) and never show.
 std::string_view withoutCutOffEscape(std::string_view text) {
+  if (isPrintableASCII(text)) return text;
   Cell last;
   CellReader reader(text);
   for (Cell cell; reader.Next(cell);) last = cell;
   return last.IsCutOff ? text.substr(0, text.size() - last.Bytes.size()) : text;
 }
 
-std::string blanks(std::string_view text, std::int64_t width) {
-  return std::string(
-      static_cast<std::size_t>(std::max<std::int64_t>(0, width - VisibleLength(text))), ' ');
-}
-
 }  // namespace
 
 std::int64_t DisplayWidth(std::string_view text) {
+  if (isPrintableASCII(text)) return static_cast<std::int64_t>(text.size());
   std::int64_t widest = 0;
   std::int64_t line = 0;
   CellReader reader(text);
@@ -40,6 +69,7 @@ std::int64_t DisplayWidth(std::string_view text) {
 }
 
 std::int64_t VisibleLength(std::string_view text) {
+  if (isPrintableASCII(text)) return static_cast<std::int64_t>(text.size());
   std::int64_t count = 0;
   CellReader reader(text);
   for (Cell cell; reader.Next(cell);) {
@@ -50,11 +80,19 @@ std::int64_t VisibleLength(std::string_view text) {
 
 std::string PadRight(std::string_view text, std::int64_t width) {
   const std::string_view whole = withoutCutOffEscape(text);
-  return std::string(whole) + blanks(whole, width);
+  std::string padded;
+  const std::size_t blanks = padding(whole, width);
+  padded.reserve(whole.size() + blanks);
+  padded.append(whole).append(blanks, ' ');
+  return padded;
 }
 
 std::string PadLeft(std::string_view text, std::int64_t width) {
-  return blanks(text, width) + std::string(text);
+  std::string padded;
+  const std::size_t blanks = padding(text, width);
+  padded.reserve(text.size() + blanks);
+  padded.append(blanks, ' ').append(text);
+  return padded;
 }
 
 void AppendClipped(std::string& out, std::string_view line, std::int64_t columns) {

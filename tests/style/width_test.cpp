@@ -32,7 +32,14 @@ INSTANTIATE_TEST_SUITE_P(
                       MeasureCase{"WidestLine", "ab\nabcd\nc", 4, 9},
                       MeasureCase{"OscHyperlink", "\x1b]8;;http://x\x07link\x1b]8;;\x07", 4, 4},
                       MeasureCase{"CutOffEscape", "ab\x1b[38;5", 2, 2},
-                      MeasureCase{"InvalidByte", "a\xff", 2, 2}),
+                      MeasureCase{"InvalidByte", "a\xff", 2, 2},
+                      // Long texts, measured eight bytes at a time: whatever is not printable
+                      // ASCII must be noticed in a first word, a later word and the tail.
+                      MeasureCase{"LongAscii", "release/2026-12 ~#42", 20, 20},
+                      MeasureCase{"SgrInFirstWord", "ab\x1b[1mcdefghij", 10, 10},
+                      MeasureCase{"SgrInLaterWord", "abcdefgh\x1b[1mijklmnop\x1b[0m", 16, 16},
+                      MeasureCase{"WideInTail", "abcdefghij日", 12, 11},
+                      MeasureCase{"LineBreakInLaterWord", "abcdefghij\nabcdefg", 10, 18}),
     [](const auto& param) { return param.param.name; });
 
 TEST(Pad, FillsByVisibleLengthAndNeverCuts) {
