@@ -7,7 +7,6 @@
 #include <iostream>
 #include <thread>
 
-#include "api/http_get.hpp"
 #include "commands/failure_recording_buffer.hpp"
 #include "commands/io.hpp"
 #include "commands/root.hpp"
@@ -58,7 +57,6 @@ int main(int argc, char** argv) {
   };
   zelk::style::SetColorEnabled(
       zelk::style::DecideColor(io.StdoutIsTerminal && escapeSequences, std::getenv));
-  zelk::api::GlobalInit();
 
   const zelk::commands::Args args(argv + 1, argv + argc);
   auto result = zelk::commands::Execute(zelk::commands::NewRootCmd(ZELK_VERSION), args, io);

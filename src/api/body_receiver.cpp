@@ -33,8 +33,8 @@ bool BodyReceiver::Expect(const Headers& headers) {
   const std::optional<std::uint64_t> length = plainContentLength(headers);
   if (!length) return true;
   if (*length > limits_.MaxBodyBytes) {
-    return fail(fmt::format("the response body of {} bytes is larger than the limit of {}",
-                            *length, DescribeSize(limits_.MaxBodyBytes)));
+    return fail(fmt::format("the response body of {} bytes is larger than the limit of {}", *length,
+                            DescribeSize(limits_.MaxBodyBytes)));
   }
   return body_.Reserve(*length) || fail("out of memory");
 }

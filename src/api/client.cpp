@@ -36,6 +36,9 @@ Client::Client(std::string baseURL, std::string apiKey)
     : baseURL_(std::move(baseURL)), apiKey_(std::move(apiKey)) {}
 
 Client Client::New(std::string baseURL, std::string apiKey) {
+  // The transport is set up here, before the caller starts threads that share it. A failure
+  // to load it is not lost: every request reports it again.
+  (void)GlobalInit();
   return Client(std::move(baseURL), std::move(apiKey));
 }
 

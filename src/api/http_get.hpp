@@ -37,7 +37,8 @@ struct TransferLimits {
 Result<HttpResponse> HttpGet(const std::string& url, const std::vector<std::string>& headerLines,
                              const TransferLimits& limits = {});
 
-// Prepares the backend's global state; call before any thread starts. HttpGet calls it too.
-void GlobalInit();
+// Loads and prepares the backend once per process. Call it before starting threads that make
+// requests (HttpGet calls it too); fails when the backend cannot be loaded.
+Result<> GlobalInit();
 
 }  // namespace zelk::api

@@ -1,25 +1,26 @@
-#include "api/http_get.hpp"
-
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <charconv>
 #include <memory>
-#include <mutex>
 #include <string_view>
 
 #include "api/body_receiver.hpp"
+#include "api/curl_library.hpp"
+#include "api/http_get.hpp"
 #include "core/text.hpp"
 
 namespace zelk::api {
 
 namespace {
 
+// The loaded library; everything below runs only after HttpGet has loaded it.
+const CurlLibrary& curl() { return **LoadCurl(); }
+
 struct CurlFree {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-  void operator()(char* text) const { curl_free(text); }
+  void operator()(CURL* handle) const { curl().easy_cleanup(handle); }
+  void operator()(CURLU* url) const { curl().url_cleanup(url); }
+  void operator()(curl_slist* list) const { curl().slist_free_all(list); }
+  void operator()(char* text) const { curl().free(text); }
 };
 
 template <class T>
@@ -28,8 +29,7 @@ using CurlPtr = std::unique_ptr<T, CurlFree>;
 // What arrives while a transfer runs. libcurl reports every response of a redirect chain
 // to the header callback; only the last one counts.
 struct Exchange {
-  explicit Exchange(const TransferLimits& limits)
-      : Body(limits, BodyReceiver::Clock::now()) {}
+  explicit Exchange(const TransferLimits& limits) : Body(limits, BodyReceiver::Clock::now()) {}
 
   HttpResponse Response;
   BodyReceiver Body;
@@ -78,20 +78,20 @@ size_t onBody(char* data, size_t size, size_t count, void* context) {
 }
 
 Error curlError(CURLcode code, const char* detail) {
-  return Error(detail[0] != '\0' ? std::string(detail) : std::string(curl_easy_strerror(code)));
+  return Error(detail[0] != '\0' ? std::string(detail) : std::string(curl().easy_strerror(code)));
 }
 
 // The URL parsed before any transfer, so that a malformed base URL or a scheme other than
 // http and https fails as a request that could not be made.
 Result<CurlPtr<CURLU>> parseURL(const std::string& url) {
-  CurlPtr<CURLU> parsed(curl_url());
+  CurlPtr<CURLU> parsed(curl().url());
   if (!parsed) return Fail("creating request", Error("out of memory"));
-  if (const CURLUcode code = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0);
+  if (const CURLUcode code = curl().url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0);
       code != CURLUE_OK) {
-    return Fail("creating request", Error(curl_url_strerror(code)));
+    return Fail("creating request", Error(curl().url_strerror(code)));
   }
   char* rawScheme = nullptr;
-  curl_url_get(parsed.get(), CURLUPART_SCHEME, &rawScheme, 0);
+  curl().url_get(parsed.get(), CURLUPART_SCHEME, &rawScheme, 0);
   const CurlPtr<char> scheme(rawScheme);
   const std::string_view name = scheme ? scheme.get() : "";
   if (name != "http" && name != "https") {
@@ -102,58 +102,59 @@ Result<CurlPtr<CURLU>> parseURL(const std::string& url) {
 
 }  // namespace
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+Result<> GlobalInit() {
+  if (Result<const CurlLibrary*> loaded = LoadCurl(); !loaded) return Fail(loaded.error());
+  return {};
 }
 
 Result<HttpResponse> HttpGet(const std::string& url, const std::vector<std::string>& headerLines,
                              const TransferLimits& limits) {
-  GlobalInit();
+  if (Result<> ready = GlobalInit(); !ready) return Fail("creating request", ready.error());
   Result<CurlPtr<CURLU>> parsed = parseURL(url);
   if (!parsed) return Fail(parsed.error());
 
   curl_slist* list = nullptr;
   for (const std::string& line : headerLines) {
-    curl_slist* extended = curl_slist_append(list, line.c_str());
+    curl_slist* extended = curl().slist_append(list, line.c_str());
     if (extended == nullptr) {
-      curl_slist_free_all(list);
+      curl().slist_free_all(list);
       return Fail("creating request", Error("out of memory"));
     }
     list = extended;
   }
   const CurlPtr<curl_slist> headers(list);
-  const CurlPtr<CURL> handle(curl_easy_init());
+  const CurlPtr<CURL> handle(curl().easy_init());
   if (!handle) return Fail("creating request", Error("out of memory"));
 
   Exchange exchange(limits);
   char detail[CURL_ERROR_SIZE] = "";
   CURL* h = handle.get();
-  curl_easy_setopt(h, CURLOPT_CURLU, parsed->get());
-  curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  const auto setopt = curl().easy_setopt;
+  setopt(h, CURLOPT_CURLU, parsed->get());
+  setopt(h, CURLOPT_HTTPGET, 1L);
+  setopt(h, CURLOPT_HTTPHEADER, headers.get());
   // gzip is what every server speaks; asking for nothing else keeps the decoders that can
   // run on a hostile body to one.
-  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip");
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.Timeout.count()));
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip");
+  setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.Timeout.count()));
+  setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  setopt(h, CURLOPT_MAXREDIRS, 10L);
+  setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   // The Authorization header stays with the host it was meant for: libcurl drops it on a
   // redirect to another host unless told otherwise, and nothing here tells it otherwise.
-  curl_easy_setopt(h, CURLOPT_UNRESTRICTED_AUTH, 0L);
+  setopt(h, CURLOPT_UNRESTRICTED_AUTH, 0L);
   // A proxy's answer to CONNECT is not the service's response.
-  curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   // Several threads make requests at once; libcurl must not use signals for time-outs.
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
+  setopt(h, CURLOPT_NOSIGNAL, 1L);
+  setopt(h, CURLOPT_ERRORBUFFER, detail);
+  setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+  setopt(h, CURLOPT_HEADERDATA, &exchange);
+  setopt(h, CURLOPT_WRITEFUNCTION, onBody);
+  setopt(h, CURLOPT_WRITEDATA, &exchange);
 
-  if (const CURLcode code = curl_easy_perform(h); code != CURLE_OK) {
+  if (const CURLcode code = curl().easy_perform(h); code != CURLE_OK) {
     if (const std::optional<std::string>& reason = exchange.Body.Failure()) {
       return Fail("reading response", Error(*reason));
     }
@@ -161,7 +162,7 @@ Result<HttpResponse> HttpGet(const std::string& url, const std::vector<std::stri
                 curlError(code, detail));
   }
   long status = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  curl().easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   exchange.Response.Status = static_cast<int>(status);
   exchange.Response.Body = exchange.Body.Take();
   return std::move(exchange.Response);

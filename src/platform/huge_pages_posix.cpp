@@ -1,9 +1,9 @@
-#include "platform/huge_pages.hpp"
-
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
+
+#include "platform/huge_pages.hpp"
 
 namespace zelk::platform {
 

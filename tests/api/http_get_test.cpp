@@ -134,8 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HttpGetContract, NoResponseBeforeTheTimeOutIsAnExecutingError) {
   server_.PushFault("/v1/repos", {.Delay = 2s});
-  const Result<HttpResponse> response =
-      HttpGet(url("/v1/repos"), authorized, {.Timeout = 300ms});
+  const Result<HttpResponse> response = HttpGet(url("/v1/repos"), authorized, {.Timeout = 300ms});
   EXPECT_THAT(errorText(response), StartsWith("executing request: "));
 }
 
@@ -167,8 +166,7 @@ TEST_F(HttpGetContract, RedirectsLeadOnlyToHttpOrHttps) {
     SCOPED_TRACE(target);
     server_.ClearRequests();
     server_.SetFixture("/v1/runs", 302, "", {{"location", target}});
-    EXPECT_THAT(errorText(HttpGet(url("/v1/runs"), authorized)),
-                StartsWith("executing request: "));
+    EXPECT_THAT(errorText(HttpGet(url("/v1/runs"), authorized)), StartsWith("executing request: "));
     EXPECT_EQ(server_.Requests().size(), 1u);
   }
 }
@@ -197,11 +195,9 @@ TEST_F(HttpGetContract, OnlyHttpAndHttpsURLsAreRequested) {
 
 TEST_F(HttpGetContract, FailuresAreNamedByHowFarTheExchangeGot) {
   server_.PushFault("/v1/repos", {.DropConnection = true});
-  EXPECT_THAT(errorText(HttpGet(url("/v1/repos"), authorized)),
-              StartsWith("executing request: "));
+  EXPECT_THAT(errorText(HttpGet(url("/v1/repos"), authorized)), StartsWith("executing request: "));
   server_.PushFault("/v1/repos", {.TruncateBody = true});
-  EXPECT_THAT(errorText(HttpGet(url("/v1/repos"), authorized)),
-              StartsWith("reading response: "));
+  EXPECT_THAT(errorText(HttpGet(url("/v1/repos"), authorized)), StartsWith("reading response: "));
 }
 
 }  // namespace

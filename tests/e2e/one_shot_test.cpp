@@ -366,6 +366,21 @@ TEST_F(OneShotTest, VersionHelpAndMissingCredentials) {
   EXPECT_EQ(server_.Requests().back().Header("Authorization"), "Bearer zk_from_env");
 }
 
+TEST_F(OneShotTest, OnlyCommandsThatMakeARequestLoadTheNetworkStack) {
+  struct Case {
+    std::vector<std::string> args;
+    bool loadsCurl;
+  };
+  for (const Case& c :
+       {Case{{"--version"}, false}, Case{{"help"}, false}, Case{{"completion", "bash"}, false},
+        Case{{"runs", "--nosuch"}, false}, Case{{"repos"}, true}}) {
+    SCOPED_TRACE(c.args.front());
+    // The dynamic loader names on stderr every library it loads.
+    const ProgramResult result = zelk(c.args, {{"LD_DEBUG", "libs"}});
+    EXPECT_EQ(result.Err.find("libcurl") != std::string::npos, c.loadsCurl);
+  }
+}
+
 // Reports larger than the output buffer fail in mid-command, long before the final flush; the
 // reason must survive until the error line is printed.
 TEST_F(OneShotTest, OutputThatCannotBeWrittenIsAnErrorWithTheSystemsReason) {

@@ -59,8 +59,8 @@ void send(httplib::Response& res, int status, std::shared_ptr<const std::string>
   const std::size_t half = length / 2;
   res.set_content_provider(
       length, jsonType,
-      [body, sent, half, stall = std::move(change.Stall)](
-          std::size_t offset, std::size_t wanted, httplib::DataSink& sink) {
+      [body, sent, half, stall = std::move(change.Stall)](std::size_t offset, std::size_t wanted,
+                                                          httplib::DataSink& sink) {
         if (offset >= sent) return false;
         if (offset == half && stall) stall();
         const std::size_t end = offset < half && stall ? half : sent;
