@@ -95,14 +95,19 @@ const std::string& runsBody() {
   return body;
 }
 
-// The parse alone, given the bytes the same way the decoder is (no spare capacity assumed,
-// so simdjson copies them into its padded buffer in both cases).
+// The body as the client receives it: one buffer with the parser's padding behind it.
+const zelk::api::ResponseBody& receivedBody() {
+  static const zelk::api::ResponseBody body(runsBody());
+  return body;
+}
+
+// The parse alone, of the bytes where they lie, as the decoder parses them.
 void BM_SimdjsonDOMParse(benchmark::State& state) {
-  const std::string& body = runsBody();
+  const zelk::api::ResponseBody& body = receivedBody();
   simdjson::dom::parser parser;
   for (auto _ : state) {
     simdjson::dom::element root;
-    if (parser.parse(body.data(), body.size()).get(root) != simdjson::SUCCESS) {
+    if (parser.parse(body.data(), body.size(), false).get(root) != simdjson::SUCCESS) {
       state.SkipWithError("parse failed");
       return;
     }
@@ -118,7 +123,7 @@ bool decodedAll(const RunsResult& runs) { return runs && runs->size() == kRuns; 
 // Decoding into the caller's records; freeing them is the owner's business (the dashboard
 // keeps a list for a whole refresh interval), so it happens outside the timed region.
 void BM_DecodeRuns(benchmark::State& state) {
-  const std::string& body = runsBody();
+  const zelk::api::ResponseBody& body = receivedBody();
   for (auto _ : state) {
     RunsResult runs = zelk::api::decode<std::vector<zelk::domain::PipelineRun>>(body);
     if (!decodedAll(runs)) {
@@ -136,7 +141,7 @@ void BM_DecodeRuns(benchmark::State& state) {
 // The same with the previous list freed inside the loop: the cost of one refresh that
 // replaces a list.
 void BM_DecodeAndFreeRuns(benchmark::State& state) {
-  const std::string& body = runsBody();
+  const zelk::api::ResponseBody& body = receivedBody();
   for (auto _ : state) {
     RunsResult runs = zelk::api::decode<std::vector<zelk::domain::PipelineRun>>(body);
     if (!decodedAll(runs)) {
@@ -151,7 +156,7 @@ void BM_DecodeAndFreeRuns(benchmark::State& state) {
 // The floor under any decoder into these records: copying an already decoded list makes
 // the same allocations and byte copies, with no JSON work at all.
 void BM_CopyDecodedRuns(benchmark::State& state) {
-  const std::string& body = runsBody();
+  const zelk::api::ResponseBody& body = receivedBody();
   const RunsResult decoded = zelk::api::decode<std::vector<zelk::domain::PipelineRun>>(body);
   if (!decodedAll(decoded)) {
     state.SkipWithError("decode failed");
