@@ -19,7 +19,9 @@ zelk shows the pipelines that Zelkora follows across CI/CD providers from the
 console: recent runs and their jobs, connected providers and repositories, DORA
 metrics, costs and pipeline performance, and a live full-screen dashboard.
 Shell completion for bash, zsh and fish is included.")
-# Depends: computed by dpkg-shlibdeps from the libraries the binary links.
+# Depends: computed by dpkg-shlibdeps from the libraries the binary links, plus libcurl,
+# which the binary loads on its first request instead of linking it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0)")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
