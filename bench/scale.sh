@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Whole-process figures of `zelk runs` and `zelk --version`, each as a ratio against a
+# reference command measured in the same run, rounds interleaved (A B A B ...) so that the
+# machine's drifting load cancels out; the median of the per-round ratios is quoted.
+#
+#   bench/scale.sh [BUILD_DIR] [RUNS ...]     (default build/ and 100000; ROUNDS=7)
+#
+# For each RUNS it serves a body of that many runs from a file (zelk-mock --fixtures, so the
+# mock's generation time is not in the figures) and prints:
+#   - zelk runs CPU time / curl's CPU time fetching the same body,
+#   - zelk runs CPU time / the CPU time of `curl | jq -r` printing the same table,
+#   - zelk runs peak memory / the body's size, and its wall time (the attempt's bound is 30 s);
+# then `zelk --version` CPU+wall against `true`. Needs /usr/bin/time, curl and jq.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir="${1:-build}"
+shift || true
+sizes=("${@:-100000}")
+[ ${#sizes[@]} -eq 0 ] && sizes=(100000)
+rounds="${ROUNDS:-7}"
+zelk="$build_dir/zelk"
+mock="$build_dir/tools/mock/zelk-mock"
+for tool in "$zelk" "$mock" /usr/bin/time curl jq; do
+  command -v "$tool" >/dev/null || { echo "scale: $tool is missing" >&2; exit 1; }
+done
+
+workdir="$(mktemp -d)"
+mock_pid=""
+stop_mock() {
+  if [ -n "$mock_pid" ]; then
+    kill "$mock_pid" 2>/dev/null || true
+    wait "$mock_pid" 2>/dev/null || true
+    mock_pid=""
+  fi
+}
+trap 'stop_mock; rm -rf "$workdir"' EXIT
+trap 'exit 130' INT TERM HUP
+
+start_mock() { # ARGS...: starts zelk-mock, sets $url
+  "$mock" --port 0 "$@" >"$workdir/mock.out" 2>"$workdir/mock.err" &
+  mock_pid=$!
+  url=""
+  for _ in $(seq 600); do
+    url="$(head -n 1 "$workdir/mock.out")"
+    [ -n "$url" ] && return 0
+    kill -0 "$mock_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  cat "$workdir/mock.err" >&2
+  exit 1
+}
+
+# "user+sys seconds, peak KiB, wall seconds" of one run of a command, output discarded.
+measure() {
+  /usr/bin/time -f "%U %S %M %e" -o "$workdir/time" "$@" >/dev/null 2>"$workdir/stderr" ||
+    { cat "$workdir/stderr" >&2; echo "scale: '$*' failed" >&2; exit 1; }
+  awk '{ printf "%.3f %d %.3f\n", $1 + $2, $3, $4 }' "$workdir/time"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+export XDG_CONFIG_HOME="$workdir/config"
+unset ZELK_API_KEY
+mkdir -p -m 700 "$XDG_CONFIG_HOME/zelk"
+auth=(-H "Authorization: Bearer zk_demo_key" -H "Accept: application/json")
+# The runs table's columns from the raw body, as a shell user would print it without zelk.
+jq_table='.data[] | [.status, .provider, .repository, .pipeline, .branch, (.durationMs|tostring), .updatedAt] | @tsv'
+
+echo "| runs | body (MB) | zelk / curl CPU | (curl \| jq) / zelk CPU | zelk peak / body | zelk wall (s) |"
+echo "|---:|---:|---:|---:|---:|---:|"
+for runs in "${sizes[@]}"; do
+  # Generate the body once and serve it from a file.
+  start_mock --runs "$runs"
+  mkdir -p "$workdir/fixtures/v1"
+  curl -sf "${auth[@]}" "$url/v1/runs" -o "$workdir/fixtures/v1/runs.json"
+  stop_mock
+  start_mock --fixtures "$workdir/fixtures"
+  printf 'api_url: %s\napi_key: zk_demo_key\nrefresh_interval: 15\n' "$url" \
+    >"$XDG_CONFIG_HOME/zelk/config.yaml"
+  bytes=$(stat -c %s "$workdir/fixtures/v1/runs.json")
+  : >"$workdir/curl" && : >"$workdir/jq" && : >"$workdir/peak" && : >"$workdir/wall"
+  measure "$zelk" runs >/dev/null # warm-up; a failure stops the script here
+  for _ in $(seq "$rounds"); do
+    read -r zc zm zw < <(measure "$zelk" runs)
+    read -r cc _ _ < <(measure curl -sf "${auth[@]}" "$url/v1/runs")
+    read -r jc _ _ < <(measure sh -c 'curl -sf "$@" | jq -r "$0"' "$jq_table" "${auth[@]}" "$url/v1/runs")
+    awk -v a="$zc" -v b="$cc" 'BEGIN { print (b > 0 ? a / b : 0) }' >>"$workdir/curl"
+    awk -v a="$jc" -v b="$zc" 'BEGIN { print (b > 0 ? a / b : 0) }' >>"$workdir/jq"
+    awk -v m="$zm" -v b="$bytes" 'BEGIN { print m * 1024 / b }' >>"$workdir/peak"
+    echo "$zw" >>"$workdir/wall"
+  done 2>&1
+  printf '| %s | %.1f | %.1f | %.1f | %.2f | %.2f |\n' "$runs" "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" \
+    "$(median <"$workdir/curl")" "$(median <"$workdir/jq")" "$(median <"$workdir/peak")" \
+    "$(median <"$workdir/wall")"
+  stop_mock
+  rm -rf "$workdir/fixtures"
+done
+
+echo
+# Start-up: batches of 200 starts of each program from one shell loop, CPU (user + sys) and
+# wall time of the whole batch, interleaved; the shell's own forks are in both batches.
+batch() { # PROGRAM ARGS...
+  local start end
+  start=$(date +%s%N)
+  read -r cpu _ _ < <(measure sh -c 'i=0; while [ $i -lt 200 ]; do "$@" >/dev/null; i=$((i + 1)); done' sh "$@")
+  end=$(date +%s%N)
+  echo "$cpu $(((end - start) / 1000))"
+}
+echo "| command | reference | CPU ratio | wall ratio |"
+echo "|---|---|---:|---:|"
+: >"$workdir/cpu" && : >"$workdir/wallr"
+for _ in $(seq "$rounds"); do
+  read -r vc vw < <(batch "$zelk" --version)
+  read -r tc tw < <(batch /bin/true)
+  awk -v a="$vc" -v b="$tc" 'BEGIN { print (b > 0 ? a / b : 0) }' >>"$workdir/cpu"
+  awk -v a="$vw" -v b="$tw" 'BEGIN { print (b > 0 ? a / b : 0) }' >>"$workdir/wallr"
+done
+printf '| zelk --version | true | %.2f | %.2f |\n' "$(median <"$workdir/cpu")" "$(median <"$workdir/wallr")"
