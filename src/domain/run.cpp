@@ -24,12 +24,6 @@ bool expect(std::string_view text, std::size_t pos, char c) {
 
 }  // namespace
 
-bool IsTerminal(const RunStatus& status) {
-  return status == "success" || status == "failure" || status == "cancelled";
-}
-
-bool IsFailure(const RunStatus& status) { return status == "failure"; }
-
 TimePoint ParseTimestamp(const std::string& text) {
   using namespace std::chrono;
   std::string_view s = text;

@@ -9,16 +9,9 @@
 #include <vector>
 
 #include "core/clock.hpp"
+#include "domain/run_status.hpp"
 
 namespace zelk::domain {
-
-// A run or job state exactly as the service sends it; unknown words pass through.
-using RunStatus = std::string;
-
-// True for "success", "failure" and "cancelled", compared exactly.
-bool IsTerminal(const RunStatus& status);
-// True exactly for "failure": the one status that every failure rule looks for.
-bool IsFailure(const RunStatus& status);
 
 // Reads the strict RFC 3339 form the service uses ("2026-12-15T10:00:00.5Z", or with a
 // numeric offset); anything else is the zero time.

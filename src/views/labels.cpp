@@ -15,12 +15,6 @@ struct Label {
   style::Style look;
 };
 
-constexpr Label kStatuses[] = {
-    {"running", "⟳", style::StatusRunning}, {"success", "✓", style::StatusSuccess},
-    {"failure", "✗", style::StatusFailure}, {"cancelled", "⊘", style::StatusCancelled},
-    {"queued", "⋯", style::StatusQueued},   {"pending", "⋯", style::StatusQueued},
-};
-
 constexpr Label kProviders[] = {
     {"github", "GH", style::ProviderGitHub},
     {"gitlab", "GL", style::ProviderGitLab},
@@ -57,8 +51,21 @@ std::string render(const Label& label) { return label.look.Render(label.text); }
 }  // namespace
 
 std::string StatusSymbol(const domain::RunStatus& status) {
-  const Label* label = find(kStatuses, status);
-  return label ? render(*label) : style::StatusUnknown.Render("?");
+  switch (domain::ClassifyStatus(status)) {
+    case domain::StatusClass::Running:
+      return style::StatusRunning.Render("⟳");
+    case domain::StatusClass::Success:
+      return style::StatusSuccess.Render("✓");
+    case domain::StatusClass::Failure:
+      return style::StatusFailure.Render("✗");
+    case domain::StatusClass::Cancelled:
+      return style::StatusCancelled.Render("⊘");
+    case domain::StatusClass::Queued:
+      return style::StatusQueued.Render("⋯");
+    case domain::StatusClass::Other:
+      break;
+  }
+  return style::StatusUnknown.Render("?");
 }
 
 std::string ProviderLabel(std::string_view provider) {

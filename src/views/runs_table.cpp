@@ -122,13 +122,16 @@ std::string RenderSummary(const std::vector<domain::PipelineRun>& runs) {
   std::int64_t running = 0;
   std::int64_t succeeded = 0;
   std::int64_t failed = 0;
+  std::int64_t rated = 0;
   for (const domain::PipelineRun& run : runs) {
-    if (run.Status == "running") ++running;
-    if (run.Status == "success") ++succeeded;
-    if (run.Status == "failure") ++failed;
+    const domain::StatusClass status = domain::ClassifyStatus(run.Status);
+    if (status == domain::StatusClass::Running) ++running;
+    if (status == domain::StatusClass::Success) ++succeeded;
+    if (status == domain::StatusClass::Failure) ++failed;
+    // Cancelled runs are left out of this rate, unlike in the trends' rates.
+    if (domain::CountsInRate(status, domain::RateBase::Decided)) ++rated;
   }
-  std::int64_t finished = succeeded + failed;
-  std::int64_t rate = finished == 0 ? 0 : succeeded * 100 / finished;
+  std::int64_t rate = rated == 0 ? 0 : succeeded * 100 / rated;
   return fmt::format(
       "Total: {}  │  Running: {}  │  Succeeded: {}  │  Failed: {}  │  Success rate: {}%",
       runs.size(), running, succeeded, failed, rate);

@@ -22,23 +22,16 @@ using domain::RunRefs;
 // parsed, its status classified. Later passes touch these small entries only, not the runs'
 // texts, which at 100,000 runs lie far apart in memory.
 struct TrendRun {
-  enum Outcome : std::uint8_t { unfinished, succeeded, failed, cancelled };
-
   std::string_view repository;
   TimePoint updated;
   Duration duration;
-  Outcome outcome;
+  domain::StatusClass status;
 
-  bool finished() const { return outcome != unfinished; }
+  // Cancelled runs count as finished here, unlike in the summary line's rate.
+  bool finished() const { return domain::CountsInRate(status, domain::RateBase::Finished); }
+  bool succeeded() const { return status == domain::StatusClass::Success; }
 };
 using TrendRuns = std::vector<TrendRun>;
-
-TrendRun::Outcome outcomeOf(const domain::RunStatus& status) {
-  if (status == "success") return TrendRun::succeeded;
-  if (status == "failure") return TrendRun::failed;
-  if (status == "cancelled") return TrendRun::cancelled;
-  return TrendRun::unfinished;
-}
 
 // The runs updated strictly after `since`, in their order. This is the one place that reads
 // the runs' records; the nested windows are then cut from the widest one by comparing the
@@ -52,7 +45,7 @@ TrendRuns filterRunsSince(RunRefs runs, TimePoint since) {
     kept.push_back(TrendRun{.repository = run->Repository,
                             .updated = updated,
                             .duration = run->Duration(),
-                            .outcome = outcomeOf(run->Status)});
+                            .status = domain::ClassifyStatus(run->Status)});
   }
   return kept;
 }
@@ -71,7 +64,7 @@ double successRate(const TrendRuns& runs) {
   std::int64_t succeeded = 0;
   for (const TrendRun& run : runs) {
     if (run.finished()) ++finished;
-    if (run.outcome == TrendRun::succeeded) ++succeeded;
+    if (run.succeeded()) ++succeeded;
   }
   if (finished == 0) return 0;
   return static_cast<double>(succeeded) / static_cast<double>(finished) * 100;
@@ -85,7 +78,7 @@ Duration averageDuration(const TrendRuns& runs) {
   Sum total = 0;
   std::int64_t counted = 0;
   for (const TrendRun& run : runs) {
-    if (run.outcome != TrendRun::succeeded || run.duration <= Duration::zero()) continue;
+    if (!run.succeeded() || run.duration <= Duration::zero()) continue;
     total += run.duration.count();
     ++counted;
   }
@@ -101,8 +94,8 @@ std::vector<RepoStats> repoSuccessRates(const TrendRuns& runs) {
     if (added) repos.push_back(RepoStats{.Repository = std::string(run.repository)});
     RepoStats& stats = repos[it->second];
     ++stats.Total;
-    if (run.outcome == TrendRun::succeeded) ++stats.Successful;
-    if (run.outcome == TrendRun::failed) ++stats.Failed;
+    if (run.succeeded()) ++stats.Successful;
+    if (run.status == domain::StatusClass::Failure) ++stats.Failed;
   }
   for (RepoStats& stats : repos) {
     stats.SuccessRate =

@@ -1,0 +1,33 @@
+#include "domain/run_status.hpp"
+
+namespace zelk::domain {
+
+StatusClass ClassifyStatus(std::string_view status) {
+  if (status == "success") return StatusClass::Success;
+  if (status == "failure") return StatusClass::Failure;
+  if (status == "running") return StatusClass::Running;
+  if (status == "cancelled") return StatusClass::Cancelled;
+  if (status == "queued" || status == "pending") return StatusClass::Queued;
+  return StatusClass::Other;
+}
+
+bool IsTerminal(StatusClass status) {
+  return status == StatusClass::Success || status == StatusClass::Failure ||
+         status == StatusClass::Cancelled;
+}
+
+bool IsTerminal(std::string_view status) { return IsTerminal(ClassifyStatus(status)); }
+
+bool IsFailure(std::string_view status) { return ClassifyStatus(status) == StatusClass::Failure; }
+
+bool CountsInRate(StatusClass status, RateBase base) {
+  switch (base) {
+    case RateBase::Decided:
+      return status == StatusClass::Success || status == StatusClass::Failure;
+    case RateBase::Finished:
+      return IsTerminal(status);
+  }
+  return false;
+}
+
+}  // namespace zelk::domain

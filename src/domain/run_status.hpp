@@ -1,0 +1,32 @@
+// The one status vocabulary: the words the service sends for runs and jobs, sorted into the
+// classes that every rule (symbols, counts, rates, failures) reasons about.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zelk::domain {
+
+// A run or job state exactly as the service sends it; unknown words pass through.
+using RunStatus = std::string;
+
+enum class StatusClass : std::uint8_t { Running, Queued, Success, Failure, Cancelled, Other };
+
+// Compared exactly, case included: "queued" and "pending" are both Queued; a word the service
+// may add later is Other.
+StatusClass ClassifyStatus(std::string_view status);
+
+// Success, Failure and Cancelled: the run will not change any more.
+bool IsTerminal(StatusClass status);
+bool IsTerminal(std::string_view status);
+// True exactly for "failure": the one status that every failure rule looks for.
+bool IsFailure(std::string_view status);
+
+// Which runs a success rate is taken over. The two rates of the program differ on cancelled
+// runs, deliberately: the summary line rates the decided runs (a cancelled run neither
+// passed nor failed), while the trends rate every finished run, cancelled ones included.
+enum class RateBase : std::uint8_t { Decided, Finished };
+bool CountsInRate(StatusClass status, RateBase base);
+
+}  // namespace zelk::domain
