@@ -138,6 +138,12 @@ JsonWriter& JsonWriter::Null() {
   return *this;
 }
 
+JsonWriter& JsonWriter::Raw(std::string_view json) {
+  beforeValue();
+  out_ += json;
+  return *this;
+}
+
 JsonWriter& JsonWriter::Member(std::string_view name, std::string_view text) {
   return Key(name).String(text);
 }

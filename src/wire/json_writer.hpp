@@ -32,6 +32,8 @@ class JsonWriter {
   // Not-a-number and infinities have no JSON form and are written as 0.
   JsonWriter& Number(double value);
   JsonWriter& Null();
+  // A whole JSON value written elsewhere, placed as the next value.
+  JsonWriter& Raw(std::string_view json);
 
   // Member shorthands: key and value.
   JsonWriter& Member(std::string_view name, std::string_view text);

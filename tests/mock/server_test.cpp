@@ -132,6 +132,30 @@ TEST(ServerFixtures, ServesFilesNamedAfterThePathAndNothingOutsideTheirDirectory
   std::filesystem::remove_all(root);
 }
 
+TEST(ServerFixtures, ReadsEachFileOnceAndKeepsServingIt) {
+  const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                     ("zelk-mock-fixtures-once-" + std::to_string(getpid()));
+  std::filesystem::create_directories(root / "v1");
+  std::ofstream(root / "v1" / "repos.json") << R"({"data":["first"]})";
+
+  Server server(Options{.Key = key, .FixturesDir = root.string()});
+  ASSERT_TRUE(server.Start());
+  httplib::Client client("127.0.0.1", server.Port());
+  const httplib::Headers auth{{"Authorization", std::string("Bearer ") + key}};
+  const auto body = [&](const char* path) {
+    const httplib::Result res = client.Get(path, auth);
+    return res ? std::to_string(res->status) + " " + res->body : std::string("no answer");
+  };
+  EXPECT_EQ(body("/v1/repos"), R"(200 {"data":["first"]})");
+  EXPECT_EQ(body("/v1/dora"), R"(404 {"error":{"code":"not_found","message":"no such endpoint"}})");
+  // Changed or added afterwards: the first reading stays the answer.
+  std::ofstream(root / "v1" / "repos.json") << R"({"data":["second"]})";
+  std::ofstream(root / "v1" / "dora.json") << R"({"data":{}})";
+  EXPECT_EQ(body("/v1/repos"), R"(200 {"data":["first"]})");
+  EXPECT_EQ(body("/v1/dora"), R"(404 {"error":{"code":"not_found","message":"no such endpoint"}})");
+  std::filesystem::remove_all(root);
+}
+
 TEST(ServerClock, StateFollowsThePinnedClockAndHoldsWithinASecond) {
   const TimePoint start = Now();
   std::atomic<std::int64_t> elapsedSeconds = 0;

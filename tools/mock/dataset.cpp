@@ -238,7 +238,7 @@ Millis Dataset::updatedAt(const Plan& plan, Millis now) {
   return latest;
 }
 
-void Dataset::visitAt(const Plan& plan, Millis now, std::vector<JobView>& jobs,
+void Dataset::visitAt(std::size_t index, const Plan& plan, Millis now, std::vector<JobView>& jobs,
                       const std::function<void(const RunView&)>& visit) const {
   const RepoProfile& repo = org_.Repos[plan.Repo];
   const PipelineProfile& pipeline = repo.Pipelines[plan.Pipeline];
@@ -246,6 +246,7 @@ void Dataset::visitAt(const Plan& plan, Millis now, std::vector<JobView>& jobs,
                                   : plan.End == Ending::Cancelled ? "cancelled"
                                                                   : "success";
   RunView run{
+      .Index = index,
       .ID = plan.ID,
       .InternalID = plan.InternalID,
       .Provider = repo.Provider,
@@ -268,6 +269,7 @@ void Dataset::visitAt(const Plan& plan, Millis now, std::vector<JobView>& jobs,
   } else {
     run.Status = ending;
     run.DurationMs = plan.EndAt - plan.CreatedAt;
+    run.Ended = true;
   }
 
   jobs.clear();
@@ -295,7 +297,8 @@ void Dataset::visitAt(const Plan& plan, Millis now, std::vector<JobView>& jobs,
 }
 
 void Dataset::ForEachRun(Millis now, std::int64_t periodDays,
-                         const std::function<void(const RunView&)>& visit) const {
+                         const std::function<void(const RunView&)>& visit,
+                         const RunRecall* recall) const {
   // Beyond about 2700 centuries the period covers everything; this also keeps the
   // subtraction from overflowing.
   const bool bounded = periodDays > 0 && periodDays < 100'000'000;
@@ -304,9 +307,13 @@ void Dataset::ForEachRun(Millis now, std::int64_t periodDays,
   for (std::size_t index = RunCountAt(now); index-- > 0;) {
     // Older runs all ended before the cutoff.
     if (bounded && createdAt(index) + LongestRun < cutoff) break;
+    if (const std::optional<Millis> ended = recall ? recall->EndedAt(index) : std::nullopt) {
+      if (*ended >= cutoff) recall->Recall(index);
+      continue;
+    }
     const Plan plan = planOf(index);
     if (updatedAt(plan, now) < cutoff) continue;
-    visitAt(plan, now, jobs, visit);
+    visitAt(index, plan, now, jobs, visit);
   }
 }
 
@@ -316,7 +323,7 @@ bool Dataset::VisitRun(std::string_view id, Millis now,
   for (std::size_t index = RunCountAt(now); index-- > 0;) {
     const Plan plan = planOf(index);
     if (plan.ID != id) continue;
-    visitAt(plan, now, jobs, visit);
+    visitAt(index, plan, now, jobs, visit);
     return true;
   }
   return false;

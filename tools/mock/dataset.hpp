@@ -23,6 +23,13 @@ namespace zelk::mock {
 inline constexpr Millis LiveRunInterval = 6 * Second;
 inline constexpr Millis LongestRun = 26 * Minute;
 
+// Lets a caller that remembers runs which have ended (see EndedRuns) skip them: a run whose
+// end EndedAt reports is neither built nor visited, Recall takes its place in the order.
+struct RunRecall {
+  std::function<std::optional<Millis>(std::size_t index)> EndedAt;
+  std::function<void(std::size_t index)> Recall;
+};
+
 class Dataset {
  public:
   // historyRuns 0 picks a size that fits the organisation (about a dozen runs per
@@ -38,7 +45,8 @@ class Dataset {
   // Visits the runs that exist at `now`, newest first; with periodDays above 0 only those
   // updated within that many days before `now`.
   void ForEachRun(Millis now, std::int64_t periodDays,
-                  const std::function<void(const RunView&)>& visit) const;
+                  const std::function<void(const RunView&)>& visit,
+                  const RunRecall* recall = nullptr) const;
   // Visits the run with that id as it is at `now`; false when there is none.
   bool VisitRun(std::string_view id, Millis now,
                 const std::function<void(const RunView&)>& visit) const;
@@ -50,7 +58,7 @@ class Dataset {
  private:
   struct Plan;
   Plan planOf(std::size_t index) const;
-  void visitAt(const Plan& plan, Millis now, std::vector<JobView>& jobs,
+  void visitAt(std::size_t index, const Plan& plan, Millis now, std::vector<JobView>& jobs,
                const std::function<void(const RunView&)>& visit) const;
   static Millis updatedAt(const Plan& plan, Millis now);
   Millis createdAt(std::size_t index) const;

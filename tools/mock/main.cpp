@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
   app.add_option("--runs", options.Runs,
                  "Runs in the week before start; 0 sizes it to the organisation")
       ->default_val(0);
-  app.add_option("--fixtures", options.FixturesDir,
-                 "Directory of fixed answers: DIR/v1/runs.json answers /v1/runs");
+  app.add_option(
+      "--fixtures", options.FixturesDir,
+      "Directory of fixed answers, each file read once: DIR/v1/runs.json answers /v1/runs");
   CLI11_PARSE(app, argc, argv);
 
   // Signals are taken by sigwait below; every server thread inherits this mask.

@@ -34,9 +34,10 @@ bool isLibraryHeader(const std::string& name) {
          name == "LOCAL_PORT";
 }
 
+// Shared, not copied, by every request it answers: fixtures can be a hundred megabytes.
 struct Fixture {
   int Status = 200;
-  std::string Body;
+  std::shared_ptr<const std::string> Body;
   mock::Headers Headers;
 };
 
@@ -98,6 +99,7 @@ struct Server::State {
   void handle(const httplib::Request& req, httplib::Response& res);
   std::optional<Fault> nextFault(const std::string& path);
   std::optional<Fixture> fixtureFor(const std::string& path);
+  std::optional<Fixture> readFixtureFile(const std::string& path) const;
   void wait(std::chrono::milliseconds delay);
 
   Options options;
@@ -113,6 +115,11 @@ struct Server::State {
   bool stopped = false;
   std::string key;
   std::map<std::string, Fixture> fixtures;
+  // Each file of the fixtures directory is read once, on the first request for its path;
+  // paths without a file are remembered too. Its own lock, so that reading a large file
+  // holds up no other request.
+  std::mutex filesMutex;
+  std::map<std::string, std::optional<Fixture>> fileFixtures;
   std::map<std::string, std::deque<Fault>> faults;
   std::vector<Request> requests;
 };
@@ -135,6 +142,13 @@ std::optional<Fixture> Server::State::fixtureFor(const std::string& path) {
     if (auto found = fixtures.find(path); found != fixtures.end()) return found->second;
   }
   if (options.FixturesDir.empty()) return std::nullopt;
+  std::lock_guard lock(filesMutex);
+  auto found = fileFixtures.find(path);
+  if (found == fileFixtures.end()) found = fileFixtures.emplace(path, readFixtureFile(path)).first;
+  return found->second;
+}
+
+std::optional<Fixture> Server::State::readFixtureFile(const std::string& path) const {
   // Only files inside the directory: a path with ".." must not read anything else.
   namespace fs = std::filesystem;
   std::error_code error;
@@ -145,7 +159,7 @@ std::optional<Fixture> Server::State::fixtureFor(const std::string& path) {
   if (rootEnd != root.end()) return std::nullopt;
   std::optional<std::string> body = readFile(file);
   if (!body) return std::nullopt;
-  return Fixture{.Status = 200, .Body = std::move(*body)};
+  return Fixture{.Status = 200, .Body = std::make_shared<const std::string>(std::move(*body))};
 }
 
 void Server::State::wait(std::chrono::milliseconds delay) {
@@ -201,8 +215,7 @@ void Server::State::handle(const httplib::Request& req, httplib::Response& res) 
     return;
   }
   if (std::optional<Fixture> fixture = fixtureFor(req.path)) {
-    send(res, fixture->Status, std::make_shared<const std::string>(std::move(fixture->Body)),
-         fixture->Headers, change);
+    send(res, fixture->Status, fixture->Body, fixture->Headers, change);
     return;
   }
 
@@ -285,8 +298,9 @@ void Server::SetKey(std::string key) {
 void Server::SetFixture(std::string path, int status, std::string body, Headers headers) {
   std::lock_guard lock(state_->mutex);
   state_->fixtures.insert_or_assign(
-      std::move(path),
-      Fixture{.Status = status, .Body = std::move(body), .Headers = std::move(headers)});
+      std::move(path), Fixture{.Status = status,
+                               .Body = std::make_shared<const std::string>(std::move(body)),
+                               .Headers = std::move(headers)});
 }
 
 void Server::ClearFixtures() {

@@ -31,7 +31,8 @@ struct Options {
   std::size_t Runs = 0;
   // 0 asks the system for a free port.
   int Port = 0;
-  // Files answered as fixtures: DIR/v1/runs.json for /v1/runs.
+  // Files answered as fixtures: DIR/v1/runs.json for /v1/runs. Each is read once, on the
+  // first request for its path; later changes to the file are not seen.
   std::string FixturesDir;
   // The clock the dataset is read at; the real clock unless a test pins it.
   std::function<TimePoint()> Clock;

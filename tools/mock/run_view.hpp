@@ -3,6 +3,7 @@
 // building a record per run. Valid only during the visit.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -22,6 +23,8 @@ struct JobView {
 };
 
 struct RunView {
+  // The run's place in the dataset, oldest first.
+  std::size_t Index = 0;
   std::string_view ID;
   std::string_view InternalID;
   std::string_view Provider;
@@ -38,6 +41,8 @@ struct RunView {
   std::string_view URL;
   Millis DurationMs = 0;
   std::span<const JobView> Jobs;
+  // Finished (succeeded, failed or cancelled): the view is the same at every later instant.
+  bool Ended = false;
 };
 
 // The record a client decodes from the view's JSON; times not reached yet are empty texts.

@@ -58,11 +58,12 @@ Answer Service::Get(const std::string& path, const Query& query, Millis now) {
   return fresh;
 }
 
-Answer Service::compute(const std::string& path, const Query& query, Millis now) const {
+Answer Service::compute(const std::string& path, const Query& query, Millis now) {
   if (path == runsPath) {
     const Result<std::int64_t> days = ParsePeriodDays(valueOf(query, "periodDays"), 0);
     if (!days) return badRequest(days.error());
-    return answer(200, EncodeRuns(dataset_, now, *days));
+    std::lock_guard lock(endedMutex_);
+    return answer(200, EncodeRuns(dataset_, now, *days, endedRuns_));
   }
   if (path.starts_with(runPrefix) && path.size() > runPrefix.size()) {
     std::string body;

@@ -1,6 +1,8 @@
 // The service's answers to authorised requests: the seven endpoints over the dataset as it
 // is at an instant. Bodies are cached per instant and query, so that a dashboard polling a
-// large dataset, or a benchmark, costs one encoding per second and not one per request.
+// large dataset, or a benchmark, costs one encoding per second and not one per request; and
+// the runs that have ended are kept encoded, so the runs answer at a new instant encodes
+// only the runs that are still queued or running.
 #pragma once
 
 #include <map>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "dataset.hpp"
+#include "ended_runs.hpp"
 #include "timestamp.hpp"
 
 namespace zelk::mock {
@@ -32,9 +35,12 @@ class Service {
   Answer Get(const std::string& path, const Query& query, Millis now);
 
  private:
-  Answer compute(const std::string& path, const Query& query, Millis now) const;
+  Answer compute(const std::string& path, const Query& query, Millis now);
 
   Dataset dataset_;
+  // Held while a runs answer is encoded: it reads and adds to the ended runs.
+  std::mutex endedMutex_;
+  EndedRuns endedRuns_;
   std::mutex cacheMutex_;
   Millis cachedAt_ = 0;
   std::map<std::string, Answer> cache_;

@@ -62,11 +62,25 @@ std::string envelope(const T& data, std::size_t expectedSize) {
 
 }  // namespace
 
-std::string EncodeRuns(const Dataset& dataset, Millis now, std::int64_t periodDays) {
+std::string EncodeRuns(const Dataset& dataset, Millis now, std::int64_t periodDays,
+                       EndedRuns& ended) {
   // About a kilobyte per run with its jobs; reserving avoids regrowing large bodies.
   JsonWriter json(64 + dataset.RunCountAt(now) * 1000);
   json.BeginObject().Key("data").BeginArray();
-  dataset.ForEachRun(now, periodDays, [&](const RunView& run) { Write(json, run); });
+  const RunRecall recall{
+      .EndedAt = [&](std::size_t index) { return ended.EndedAt(index, now); },
+      .Recall = [&](std::size_t index) { json.Raw(ended.Text(index)); },
+  };
+  dataset.ForEachRun(
+      now, periodDays,
+      [&](const RunView& run) {
+        JsonWriter one(1200);
+        Write(one, run);
+        const std::string text = one.Take();
+        json.Raw(text);
+        if (run.Ended) ended.Remember(run.Index, run.UpdatedAt, text);
+      },
+      &recall);
   json.EndArray().EndObject();
   return json.Take();
 }
