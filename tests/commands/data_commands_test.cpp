@@ -6,9 +6,12 @@
 #include "commands/runs.hpp"
 #include "in_process.hpp"
 #include "mock/mock_server.hpp"
+#include "support/run_builder.hpp"
 
 namespace zelk::commands {
 namespace {
+
+using zelk::testing::RunBuilder;
 
 class DataCommandsTest : public InProcessTest {
  protected:
@@ -84,20 +87,12 @@ TEST_F(DataCommandsTest, StoredKeyIsUsedWhenTheEnvironmentHasNone) {
   EXPECT_TRUE(run({"repos"}).Error.starts_with("parsing config: "));
 }
 
-domain::PipelineRun makeRun(std::string id, std::string provider, std::string repository,
-                            std::string status) {
-  return {.ID = std::move(id),
-          .Provider = std::move(provider),
-          .Repository = std::move(repository),
-          .Status = std::move(status)};
-}
-
 TEST(FilterRuns, KeepsRunsPassingAllThreeTestsInOrder) {
   const std::vector<domain::PipelineRun> runs = {
-      makeRun("1", "github", "acme/web", "success"),
-      makeRun("2", "gitlab", "acme/api", "failure"),
-      makeRun("3", "github", "acme/api-gateway", "failure"),
-      makeRun("4", "jenkins", "ops/deploy", "Failure"),
+      RunBuilder("1").Provider("github").Repository("acme/web").Status("success"),
+      RunBuilder("2").Provider("gitlab").Repository("acme/api").Status("failure"),
+      RunBuilder("3").Provider("github").Repository("acme/api-gateway").Status("failure"),
+      RunBuilder("4").Provider("jenkins").Repository("ops/deploy").Status("Failure"),
   };
   struct Case {
     std::string status, provider, repo;

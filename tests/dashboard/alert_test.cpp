@@ -23,8 +23,10 @@ std::string emitted(const term::Cmd& cmd) {
 }
 
 std::vector<term::Msg> twoFetchesWithNewFailures() {
-  return {fetched({makeRun("1", "running"), makeRun("2", "running", 5min, "acme/api")}),
-          fetched({makeRun("1", "failure"), makeRun("2", "failure", 5min, "acme/api")})};
+  return {fetched({RunBuilder("1").Status("running"),
+                   RunBuilder("2").Status("running").UpdatedAgo(5min).Repository("acme/api")}),
+          fetched({RunBuilder("1").Status("failure"),
+                   RunBuilder("2").Status("failure").UpdatedAgo(5min).Repository("acme/api")})};
 }
 
 TEST_F(AlertTest, WithoutTheFlagANewFailureOnlyReachesTheNotifier) {
@@ -33,26 +35,26 @@ TEST_F(AlertTest, WithoutTheFlagANewFailureOnlyReachesTheNotifier) {
   model.notify = [&](const std::vector<views::FailureSummary>& failures) {
     for (const auto& failure : failures) told.push_back(failure.RunID);
   };
-  auto [next, cmd] = model.Update(twoFetchesWithNewFailures()[1], fixedNow());
+  auto [next, cmd] = model.Update(twoFetchesWithNewFailures()[1], kNow);
   EXPECT_EQ(told, (std::vector<std::string>{"1", "2"}));
   EXPECT_FALSE(cmd);
-  EXPECT_EQ(next.View(fixedNow()).find("new failure"), std::string::npos);
+  EXPECT_EQ(next.View(kNow).find("new failure"), std::string::npos);
 }
 
 TEST_F(AlertTest, WithTheFlagTheBellAndNotificationsGoOutAndTheHeaderCountsUntilAKey) {
   Model model = readyModel();
   model.alertNewFailures = true;
   model = feed(model, {twoFetchesWithNewFailures()[0]});
-  auto [next, cmd] = model.Update(twoFetchesWithNewFailures()[1], fixedNow());
+  auto [next, cmd] = model.Update(twoFetchesWithNewFailures()[1], kNow);
   EXPECT_EQ(emitted(cmd),
             "\a\x1b]777;notify;zelk;2 pipelines failed\a\x1b]9;zelk: 2 pipelines failed\a");
-  EXPECT_NE(next.View(fixedNow()).find("Pipeline Dashboard  2 new failure(s)"), std::string::npos);
+  EXPECT_NE(next.View(kNow).find("Pipeline Dashboard  2 new failure(s)"), std::string::npos);
 
   // Nothing newly failed: no alert, and the count stays until a key is pressed.
-  auto [again, none] = next.Update(twoFetchesWithNewFailures()[1], fixedNow());
+  auto [again, none] = next.Update(twoFetchesWithNewFailures()[1], kNow);
   EXPECT_FALSE(none);
-  EXPECT_NE(again.View(fixedNow()).find("2 new failure(s)"), std::string::npos);
-  EXPECT_EQ(press(again, {"x"}).View(fixedNow()).find("new failure"), std::string::npos);
+  EXPECT_NE(again.View(kNow).find("2 new failure(s)"), std::string::npos);
+  EXPECT_EQ(press(again, {"x"}).View(kNow).find("new failure"), std::string::npos);
 }
 
 TEST(AlertSequence, ControlCharactersCannotEndTheSequenceEarly) {

@@ -27,14 +27,15 @@ class ClippingTest : public DashboardTest, public ::testing::WithParamInterface<
 TEST_P(ClippingTest, LinesEndAtTheWindowsEdge) {
   const ClipCase& c = GetParam();
   constexpr int kRows = 24;
-  domain::PipelineRun run = makeRun("1", "success", 5min, "acme/payments-service-api");
+  domain::PipelineRun run =
+      RunBuilder("1").Status("success").UpdatedAgo(5min).Repository("acme/payments-service-api");
   run.Pipeline = "integration-tests";
   run.Branch = "ab日本";
   const Model model = feed(readyModel(c.columns, kRows), {fetched({run})});
 
   zelk::testing::VirtualScreen screen(kRows, c.columns);
   term::FrameWriter writer;
-  screen.Write(writer.Frame(model.View(fixedNow()), c.columns, kRows));
+  screen.Write(writer.Frame(model.View(kNow), c.columns, kRows));
 
   const std::vector<std::string> rows = screen.Rows();
   ASSERT_GE(rows.size(), 10u);

@@ -23,7 +23,7 @@
 #include "dashboard/messages.hpp"
 #include "dashboard/model.hpp"
 #include "domain/run.hpp"
-#include "run_builders.hpp"
+#include "runs_answer.hpp"
 #include "style/color.hpp"
 #include "term/message.hpp"
 #include "tools/mock/mock_server.hpp"
@@ -72,14 +72,14 @@ inline std::string describe(const Model& m) {
       m.perfMetrics != nullptr);
 }
 
-// Feeds messages in order at fixedNow(), dropping the commands.
+// Feeds messages in order at kNow, dropping the commands.
 inline Model feed(Model model, const std::vector<term::Msg>& msgs) {
-  for (const term::Msg& msg : msgs) model = model.Update(msg, fixedNow()).first;
+  for (const term::Msg& msg : msgs) model = model.Update(msg, kNow).first;
   return model;
 }
 
 inline Model press(Model model, const std::vector<std::string>& keys) {
-  for (const std::string& key : keys) model = model.Update(term::KeyMsg{key}, fixedNow()).first;
+  for (const std::string& key : keys) model = model.Update(term::KeyMsg{key}, kNow).first;
   return model;
 }
 

@@ -14,16 +14,6 @@ namespace {
 
 constexpr std::chrono::seconds kWeek = 168h;
 
-domain::PipelineRun withStatus(domain::PipelineRun run, std::string status) {
-  run.Status = std::move(status);
-  return run;
-}
-
-domain::PipelineRun withUpdatedAt(domain::PipelineRun run, std::string updatedAt) {
-  run.UpdatedAt = std::move(updatedAt);
-  return run;
-}
-
 struct MergeCase {
   std::string name;
   std::vector<domain::PipelineRun> history;
@@ -36,15 +26,14 @@ void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
 // Every fetched run is taken whatever its age, so one merge into an empty history holds
 // exactly these runs.
 RunHistory historyOf(std::vector<domain::PipelineRun> runs) {
-  return appendHistory(RunHistory{}, listOf(std::move(runs)), fixedNow());
+  return appendHistory(RunHistory{}, listOf(std::move(runs)), kNow);
 }
 
 class AppendHistoryTest : public ::testing::TestWithParam<MergeCase> {};
 
 TEST_P(AppendHistoryTest, MergesFetchedRunsBeforeTheRemainingHistory) {
   const MergeCase& c = GetParam();
-  EXPECT_EQ(keysOf(appendHistory(historyOf(c.history), listOf(c.fetched), fixedNow())),
-            c.expectedKeys);
+  EXPECT_EQ(keysOf(appendHistory(historyOf(c.history), listOf(c.fetched), kNow)), c.expectedKeys);
 }
 
 const std::string k1 = "github:acme/web:1";
@@ -56,37 +45,42 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MergeCase{"EmptyHistoryTakesTheFetchedListInOrder",
                   {},
-                  {makeRun("3"), makeRun("1"), makeRun("2")},
+                  {RunBuilder("3"), RunBuilder("1"), RunBuilder("2")},
                   {k3, k1, k2}},
-        MergeCase{"EmptyFetchKeepsTheWeek", {makeRun("1"), makeRun("2")}, {}, {k1, k2}},
+        MergeCase{"EmptyFetchKeepsTheWeek", {RunBuilder("1"), RunBuilder("2")}, {}, {k1, k2}},
         MergeCase{"FetchedCopyReplacesTheOlderOneInFetchOrder",
-                  {makeRun("1"), makeRun("2"), makeRun("3")},
-                  {makeRun("2"), makeRun("9")},
+                  {RunBuilder("1"), RunBuilder("2"), RunBuilder("3")},
+                  {RunBuilder("2"), RunBuilder("9")},
                   {k2, "github:acme/web:9", k1, k3}},
         MergeCase{"RepeatedKeyInTheFetchKeepsBothCopies",
-                  {makeRun("1")},
-                  {makeRun("1"), makeRun("1")},
+                  {RunBuilder("1")},
+                  {RunBuilder("1"), RunBuilder("1")},
                   {k1, k1}},
         MergeCase{"HistoryOlderThanSevenDaysIsDropped",
-                  {makeRun("1", "success", kWeek + 1s), makeRun("2", "success", kWeek)},
+                  {RunBuilder("1").Status("success").UpdatedAgo(kWeek + 1s),
+                   RunBuilder("2").Status("success").UpdatedAgo(kWeek)},
                   {},
                   {k2}},
-        MergeCase{"FetchedRunsStayWhateverTheirAge", {}, {makeRun("1", "success", 30 * 24h)}, {k1}},
+        MergeCase{"FetchedRunsStayWhateverTheirAge",
+                  {},
+                  {RunBuilder("1").Status("success").UpdatedAgo(30 * 24h)},
+                  {k1}},
         MergeCase{"UnreadableTimesAreDroppedFromTheHistory",
-                  {withUpdatedAt(makeRun("1"), ""), withUpdatedAt(makeRun("2"), "2026-06-15 11:00"),
-                   makeRun("3")},
-                  {withUpdatedAt(makeRun("9"), "yesterday")},
+                  {RunBuilder("1").UpdatedAt(""), RunBuilder("2").UpdatedAt("2026-06-15 11:00"),
+                   RunBuilder("3")},
+                  {RunBuilder("9").UpdatedAt("yesterday")},
                   {"github:acme/web:9", k3}},
         MergeCase{"SameIdInAnotherRepositoryIsAnotherRun",
-                  {makeRun("1", "success", 1h, "acme/api")},
-                  {makeRun("1")},
+                  {RunBuilder("1").Status("success").UpdatedAgo(1h).Repository("acme/api")},
+                  {RunBuilder("1")},
                   {k1, "github:acme/api:1"}}),
     [](const auto& tested) { return tested.param.name; });
 
 TEST(AppendHistory, KeepsTheNewlyFetchedCopyOfARunAndLeavesTheOldHistoryAsItWas) {
-  const RunHistory history = historyOf({makeRun("1", "running"), makeRun("2", "running")});
+  const RunHistory history =
+      historyOf({RunBuilder("1").Status("running"), RunBuilder("2").Status("running")});
   const RunHistory merged =
-      appendHistory(history, listOf({withStatus(makeRun("1"), "failure")}), fixedNow());
+      appendHistory(history, listOf({RunBuilder("1").Status("failure")}), kNow);
   ASSERT_EQ(merged.size(), 2u);
   EXPECT_EQ(merged.Runs()[0]->Status, "failure");
   ASSERT_EQ(history.size(), 2u);
@@ -94,10 +88,9 @@ TEST(AppendHistory, KeepsTheNewlyFetchedCopyOfARunAndLeavesTheOldHistoryAsItWas)
 }
 
 TEST(AppendHistory, PointsIntoTheFetchedListInsteadOfCopyingIt) {
-  const domain::RunList first = listOf({makeRun("1"), makeRun("2")});
-  const domain::RunList second = listOf({makeRun("2"), makeRun("3")});
-  const RunHistory merged =
-      appendHistory(appendHistory(RunHistory{}, first, fixedNow()), second, fixedNow());
+  const domain::RunList first = listOf({RunBuilder("1"), RunBuilder("2")});
+  const domain::RunList second = listOf({RunBuilder("2"), RunBuilder("3")});
+  const RunHistory merged = appendHistory(appendHistory(RunHistory{}, first, kNow), second, kNow);
   ASSERT_EQ(keysOf(merged), (std::vector<std::string>{k2, k3, k1}));
   EXPECT_EQ(merged.Runs()[0], &(*second)[0]);
   EXPECT_EQ(merged.Runs()[1], &(*second)[1]);
@@ -130,12 +123,12 @@ TEST(AppendHistory, SharedHistoryMatchesACopyingMergeAndReleasesEmptiedLists) {
   RunHistory history;
   std::vector<std::weak_ptr<const std::vector<domain::PipelineRun>>> fetchedLists;
   for (int fetch = 0; fetch < kFetches; ++fetch) {
-    const TimePoint now = fixedNow() + std::chrono::hours(4 * fetch);
+    const TimePoint now = kNow + std::chrono::hours(4 * fetch);
     std::vector<domain::PipelineRun> runs;
     for (int id = 3 * fetch; id < 3 * fetch + kShown; ++id) {
       domain::PipelineRun run =
-          makeRun(std::to_string(id), (id + fetch) % 4 == 0 ? "failure" : "success");
-      run.UpdatedAt = stamp(fixedNow() + std::chrono::hours(id));
+          RunBuilder(std::to_string(id)).Status((id + fetch) % 4 == 0 ? "failure" : "success");
+      run.UpdatedAt = Stamp(kNow + std::chrono::hours(id));
       runs.push_back(run);
     }
     if (fetch % 5 == 0) runs.push_back(runs.front());  // a repeated key now and then

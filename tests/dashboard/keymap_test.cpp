@@ -58,10 +58,10 @@ class DirectScreenKeysTest : public DashboardTest,
 // that has not arrived yet, and the new screen starts at its top.
 TEST_P(DirectScreenKeysTest, ScreenKeysOpenTheirScreen) {
   const DirectCase& c = GetParam();
-  Model model = feed(readyModel(), {fetched({makeRun("1")})});
+  Model model = feed(readyModel(), {fetched({RunBuilder("1")})});
   model.currentView = c.from;
   model.scroll = 4;
-  auto [next, cmd] = model.Update(term::KeyMsg{c.key}, fixedNow());
+  auto [next, cmd] = model.Update(term::KeyMsg{c.key}, kNow);
   EXPECT_EQ(next.currentView, c.to);
   EXPECT_EQ(next.scroll, c.to == c.from ? 4 : 0);
   EXPECT_EQ(static_cast<int>(effectsOf(cmd).answers.size()), c.fetches);
@@ -83,14 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The screen between the header's blank line and the status bar's.
 std::string middleOf(const Model& model) {
-  const std::string screen = model.View(fixedNow());
+  const std::string screen = model.View(kNow);
   const std::size_t start = screen.find("╝\n\n") + std::string("╝\n\n").size();
   const std::size_t end = screen.rfind("\n\n");
   return screen.substr(start, end - start);
 }
 
 TEST_F(KeymapTest, HelpShowsTheScreensKeysAndTheGlobalOnesUntilClosed) {
-  Model table = feed(readyModel(120, 50), {fetched({makeRun("1"), makeRun("2")})});
+  Model table = feed(readyModel(120, 50), {fetched({RunBuilder("1"), RunBuilder("2")})});
   Model help = press(table, {"?"});
   const std::string shown = middleOf(help);
   for (const char* line :
@@ -109,11 +109,11 @@ TEST_F(KeymapTest, HelpShowsTheScreensKeysAndTheGlobalOnesUntilClosed) {
 
   EXPECT_EQ(middleOf(press(help, {"?"})), middleOf(table));
   EXPECT_EQ(middleOf(press(help, {"esc"})), middleOf(table));
-  EXPECT_TRUE(effectsOf(help.Update(term::KeyMsg{"q"}, fixedNow()).second).quit);
+  EXPECT_TRUE(effectsOf(help.Update(term::KeyMsg{"q"}, kNow).second).quit);
 }
 
 TEST_F(KeymapTest, HelpOnAnAnalysisScreenListsItsKeys) {
-  Model help = press(feed(readyModel(120, 50), {fetched({makeRun("1")})}), {"t", "?"});
+  Model help = press(feed(readyModel(120, 50), {fetched({RunBuilder("1")})}), {"t", "?"});
   const std::string shown = middleOf(help);
   for (const char* line : {"  Keys: Trends", "  j/k or ↑/↓   scroll a tall screen",
                            "  1              DORA metrics", "  esc            back"}) {

@@ -43,10 +43,10 @@ class KeyTableTest : public DashboardTest, public ::testing::WithParamInterface<
 // Three runs, idle (no fetch outstanding), on the given screen.
 TEST_P(KeyTableTest, KeyChangesScreenSelectionAndCommandAsListed) {
   const KeyCase& c = GetParam();
-  Model model = feed(readyModel(), {fetched({makeRun("1"), makeRun("2"), makeRun("3")})});
+  Model model = feed(readyModel(), {fetched({RunBuilder("1"), RunBuilder("2"), RunBuilder("3")})});
   model.currentView = c.view;
   model.selectedIdx = c.selected;
-  auto [next, cmd] = model.Update(term::KeyMsg{c.key}, fixedNow());
+  auto [next, cmd] = model.Update(term::KeyMsg{c.key}, kNow);
   EXPECT_EQ(next.currentView, c.expectedView);
   EXPECT_EQ(next.selectedIdx, c.expectedSelected);
   EXPECT_EQ(commandKind(cmd), c.command);
@@ -107,7 +107,7 @@ using KeysTest = DashboardTest;
 TEST_F(KeysTest, NavigationKeysDoNothingOnAnEmptyList) {
   Model model = feed(readyModel(), {fetched({})});
   for (const char* key : {"j", "k", "down", "up", "enter", "o"}) {
-    auto [next, cmd] = model.Update(term::KeyMsg{key}, fixedNow());
+    auto [next, cmd] = model.Update(term::KeyMsg{key}, kNow);
     EXPECT_EQ(describe(next), describe(model)) << key;
     EXPECT_FALSE(cmd) << key;
   }
@@ -125,9 +125,8 @@ class AnalysisFetchTest : public DashboardTest, public ::testing::WithParamInter
  protected:
   // Presses the key on the table and feeds back the answer of the fetch it started, if any.
   Model visit(Model model) {
-    auto [next, cmd] = press(model, {"esc"}).Update(term::KeyMsg{GetParam().key}, fixedNow());
-    for (const term::Msg& answer : effectsOf(cmd).answers)
-      next = next.Update(answer, fixedNow()).first;
+    auto [next, cmd] = press(model, {"esc"}).Update(term::KeyMsg{GetParam().key}, kNow);
+    for (const term::Msg& answer : effectsOf(cmd).answers) next = next.Update(answer, kNow).first;
     return next;
   }
 
@@ -141,17 +140,16 @@ class AnalysisFetchTest : public DashboardTest, public ::testing::WithParamInter
 TEST_P(AnalysisFetchTest, FirstVisitFetchesThirtyDaysOnceAndLaterVisitsReuseTheReport) {
   const AnalysisCase& c = GetParam();
   Model model = readyModel();
-  auto [loading, cmd] = model.Update(term::KeyMsg{c.key}, fixedNow());
-  EXPECT_NE(loading.View(fixedNow()).find(c.loadingText), std::string::npos);
+  auto [loading, cmd] = model.Update(term::KeyMsg{c.key}, kNow);
+  EXPECT_NE(loading.View(kNow).find(c.loadingText), std::string::npos);
 
   Model shown = loading;
-  for (const term::Msg& answer : effectsOf(cmd).answers)
-    shown = shown.Update(answer, fixedNow()).first;
+  for (const term::Msg& answer : effectsOf(cmd).answers) shown = shown.Update(answer, kNow).first;
   EXPECT_EQ(requestTargets(), std::vector<std::string>{c.path + "?periodDays=30"});
-  EXPECT_EQ(shown.View(fixedNow()).find(c.loadingText), std::string::npos);
+  EXPECT_EQ(shown.View(kNow).find(c.loadingText), std::string::npos);
 
   Model again = visit(shown);
-  EXPECT_EQ(again.View(fixedNow()), shown.View(fixedNow()));
+  EXPECT_EQ(again.View(kNow), shown.View(kNow));
   EXPECT_EQ(server.Requests().size(), 1u);
 }
 
@@ -159,12 +157,12 @@ TEST_P(AnalysisFetchTest, FailedFetchKeepsLoadingAndTheNextVisitTriesAgain) {
   const AnalysisCase& c = GetParam();
   server.PushFault(c.path, mock::Fault{.Status = 500});
   Model failed = visit(readyModel());
-  EXPECT_NE(failed.View(fixedNow()).find(c.loadingText), std::string::npos);
+  EXPECT_NE(failed.View(kNow).find(c.loadingText), std::string::npos);
   EXPECT_FALSE(failed.err.has_value());
 
   Model retried = visit(failed);
   EXPECT_EQ(requestsTo(c.path + "?periodDays=30"), 2u);
-  EXPECT_EQ(retried.View(fixedNow()).find(c.loadingText), std::string::npos);
+  EXPECT_EQ(retried.View(kNow).find(c.loadingText), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(KeysTest, RefreshOnAnAnalysisScreenKeepsTheScreenAndItsReport) {
   auto costs = std::make_shared<const domain::CostMetrics>();
-  Model model = feed(readyModel(), {fetched({makeRun("1")}), fetchCostsMsg{.metrics = costs}});
+  Model model = feed(readyModel(), {fetched({RunBuilder("1")}), fetchCostsMsg{.metrics = costs}});
   model = press(model, {"2", "r"});
   EXPECT_EQ(model.currentView, viewCosts);
   EXPECT_EQ(model.costMetrics, costs);
@@ -186,16 +184,16 @@ TEST_F(KeysTest, RefreshOnAnAnalysisScreenKeepsTheScreenAndItsReport) {
 
 TEST_F(KeysTest, OpenKeyOpensTheSelectedRunsPageOnTheTableAndDetailOnly) {
   FakeOpener opener;
-  domain::PipelineRun noURL = makeRun("4");
+  domain::PipelineRun noURL = RunBuilder("4");
   noURL.URL.clear();
-  domain::PipelineRun notWeb = makeRun("5");
+  domain::PipelineRun notWeb = RunBuilder("5");
   notWeb.URL = "file:///etc/passwd";
-  Model model =
-      feed(readyModel(), {fetched({makeRun("1"), makeRun("2"), makeRun("3"), noURL, notWeb})});
+  Model model = feed(readyModel(),
+                     {fetched({RunBuilder("1"), RunBuilder("2"), RunBuilder("3"), noURL, notWeb})});
 
   // Opening runs as a command of its own, off the loop's thread.
   const auto open = [&](const std::vector<std::string>& keys) {
-    const auto [at, cmd] = press(model, keys).Update(term::KeyMsg{"o"}, fixedNow());
+    const auto [at, cmd] = press(model, keys).Update(term::KeyMsg{"o"}, kNow);
     effectsOf(cmd);
   };
   open({"j", "j", "j"});       // empty URL
@@ -205,7 +203,8 @@ TEST_F(KeysTest, OpenKeyOpensTheSelectedRunsPageOnTheTableAndDetailOnly) {
   open({"j", "j", "enter"});
   std::vector<std::string> opened = opener.waitForURLs(2);
   std::sort(opened.begin(), opened.end());  // the openers run concurrently
-  EXPECT_EQ(opened, (std::vector<std::string>{makeRun("2").URL, makeRun("3").URL}));
+  EXPECT_EQ(opened,
+            (std::vector<std::string>{RunBuilder("2").Build().URL, RunBuilder("3").Build().URL}));
 }
 
 }  // namespace

@@ -14,13 +14,15 @@ using QueryTest = DashboardTest;
 
 // Five runs: two match "api" only by letter case or by pipeline or branch.
 std::vector<domain::PipelineRun> fiveRuns() {
-  domain::PipelineRun byPipeline = makeRun("2", "success", 5min, "acme/web");
+  domain::PipelineRun byPipeline =
+      RunBuilder("2").Status("success").UpdatedAgo(5min).Repository("acme/web");
   byPipeline.Pipeline = "deploy-API";
-  domain::PipelineRun byBranch = makeRun("4", "failure", 5min, "acme/docs");
+  domain::PipelineRun byBranch =
+      RunBuilder("4").Status("failure").UpdatedAgo(5min).Repository("acme/docs");
   byBranch.Branch = "fix/rapid";
-  return {makeRun("1", "success", 5min, "acme/Api-gateway"), byPipeline,
-          makeRun("3", "success", 5min, "acme/web"), byBranch,
-          makeRun("5", "running", 5min, "acme/ui")};
+  return {RunBuilder("1").Status("success").UpdatedAgo(5min).Repository("acme/Api-gateway"),
+          byPipeline, RunBuilder("3").Status("success").UpdatedAgo(5min).Repository("acme/web"),
+          byBranch, RunBuilder("5").Status("running").UpdatedAgo(5min).Repository("acme/ui")};
 }
 
 std::vector<std::string> idsOf(const Model& model) {
@@ -35,7 +37,7 @@ TEST_F(QueryTest, TypedTextNarrowsTheTableAsItIsTypedIgnoringLetterCase) {
   EXPECT_EQ(idsOf(model), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
   model = press(model, {"P", "i"});
   EXPECT_EQ(idsOf(model), (std::vector<std::string>{"1", "2", "4"}));
-  const std::vector<std::string> lines = linesOf(model.View(fixedNow()));
+  const std::vector<std::string> lines = linesOf(model.View(kNow));
   EXPECT_EQ(lines.back(), "/aPi\x1b[7m \x1b[0m") << "the prompt replaces the status bar";
   EXPECT_EQ(lines[6], "filter: aPi (3 of 5 runs)");
   EXPECT_EQ(lines[4].substr(0, 8), "Total: 3") << "the summary counts what the table shows";
@@ -44,7 +46,7 @@ TEST_F(QueryTest, TypedTextNarrowsTheTableAsItIsTypedIgnoringLetterCase) {
   Model typed = press(model, {"q", "j"});
   EXPECT_EQ(typed.query, "aPiqj");
   EXPECT_TRUE(typed.filteredRuns()->empty());
-  EXPECT_NE(typed.View(fixedNow()).find("No pipeline runs found"), std::string::npos);
+  EXPECT_NE(typed.View(kNow).find("No pipeline runs found"), std::string::npos);
   EXPECT_EQ(press(typed, {"backspace", "backspace"}).query, "aPi");
 }
 
@@ -53,13 +55,15 @@ TEST_F(QueryTest, EnterKeepsTheFilterAndEscClearsItInThePromptOrOnTheTable) {
   Model kept = press(model, {"enter"});
   EXPECT_FALSE(kept.queryPromptOpen);
   EXPECT_EQ(idsOf(kept), (std::vector<std::string>{"2", "3"}));
-  const std::vector<std::string> lines = linesOf(kept.View(fixedNow()));
+  const std::vector<std::string> lines = linesOf(kept.View(kNow));
   EXPECT_EQ(lines[6], "filter: web (2 of 5 runs)");
   EXPECT_TRUE(lines.back().starts_with("⟳ 15s")) << "the status bar is back";
   EXPECT_EQ(press(kept, {"j"}).selectedIdx, 1) << "keys act on the table again";
 
   // A refresh keeps the filter on the new list.
-  Model refreshed = feed(kept, {fetched({makeRun("7", "success", 1min, "acme/website")})});
+  Model refreshed = feed(
+      kept,
+      {fetched({RunBuilder("7").Status("success").UpdatedAgo(1min).Repository("acme/website")})});
   EXPECT_EQ(idsOf(refreshed), std::vector<std::string>{"7"});
 
   for (const std::vector<std::string>& keys :
@@ -68,7 +72,7 @@ TEST_F(QueryTest, EnterKeepsTheFilterAndEscClearsItInThePromptOrOnTheTable) {
     EXPECT_EQ(cleared.query, "");
     EXPECT_FALSE(cleared.queryPromptOpen);
     EXPECT_EQ(idsOf(cleared).size(), 5u);
-    EXPECT_EQ(cleared.View(fixedNow()).find("filter:"), std::string::npos);
+    EXPECT_EQ(cleared.View(kNow).find("filter:"), std::string::npos);
   }
 }
 
@@ -94,9 +98,9 @@ TEST_F(QueryTest, CommandLineFilterSelectsRunsAndShowsInTheStatusBar) {
   model.filter = views::Filter{.RepoPattern = "acme/", .Status = "success"};
   model = feed(model, {fetched(fiveRuns())});
   EXPECT_EQ(idsOf(model), (std::vector<std::string>{"1", "2", "3"}));
-  EXPECT_NE(model.View(fixedNow()).find("Filters: repo:acme/, status:success"), std::string::npos);
+  EXPECT_NE(model.View(kNow).find("Filters: repo:acme/, status:success"), std::string::npos);
   model = press(model, {"/", "w", "e", "b", "enter"});
-  EXPECT_EQ(linesOf(model.View(fixedNow()))[6], "filter: web (2 of 3 runs)");
+  EXPECT_EQ(linesOf(model.View(kNow))[6], "filter: web (2 of 3 runs)");
 }
 
 }  // namespace

@@ -19,13 +19,13 @@ TEST_F(UpdateTest, NewStartsLoadingWithTheCountdownInWholeSeconds) {
 }
 
 TEST_F(UpdateTest, InitFetchesTheLastSevenDaysAndStartsOneTimer) {
-  server.SetFixture("/v1/runs", 200, runsBody({makeRun("1"), makeRun("2")}));
+  server.SetFixture("/v1/runs", 200, runsBody({RunBuilder("1"), RunBuilder("2")}));
   Effects effects = effectsOf(New(client, 15s).Init());
   EXPECT_EQ(effects.timers, 1);
   ASSERT_EQ(effects.count<fetchRunsMsg>(), 1);
   const auto& answer = std::any_cast<const fetchRunsMsg&>(effects.answers[0]);
   EXPECT_FALSE(answer.err.has_value());
-  EXPECT_EQ(keysOf(*answer.runs), keysOf({makeRun("1"), makeRun("2")}));
+  EXPECT_EQ(keysOf(*answer.runs), keysOf({RunBuilder("1"), RunBuilder("2")}));
   EXPECT_EQ(requestTargets(), std::vector<std::string>{"/v1/runs?periodDays=7"});
 }
 
@@ -50,7 +50,7 @@ TEST_F(UpdateTest, TickFiresOneTickMessageAfterOneSecond) {
 }
 
 TEST_F(UpdateTest, WindowSizeMakesTheModelReady) {
-  Model model = feed(New(client, 15s), {fetched({makeRun("1")}), tickMsg{}});
+  Model model = feed(New(client, 15s), {fetched({RunBuilder("1")}), tickMsg{}});
   EXPECT_FALSE(model.ready);
   model = feed(model, {term::WindowSizeMsg{100, 30}});
   EXPECT_TRUE(model.ready);
@@ -59,10 +59,10 @@ TEST_F(UpdateTest, WindowSizeMakesTheModelReady) {
 }
 
 TEST_F(UpdateTest, UnknownMessagesChangeNothing) {
-  Model model = feed(readyModel(), {fetched({makeRun("1")})});
+  Model model = feed(readyModel(), {fetched({RunBuilder("1")})});
   for (const term::Msg& msg :
        {term::Msg(term::PasteMsg{"q"}), term::Msg(42), term::Msg(std::string("r")), term::Msg()}) {
-    auto [next, cmd] = model.Update(msg, fixedNow());
+    auto [next, cmd] = model.Update(msg, kNow);
     EXPECT_EQ(describe(next), describe(model));
     EXPECT_FALSE(cmd);
   }
@@ -71,8 +71,8 @@ TEST_F(UpdateTest, UnknownMessagesChangeNothing) {
 // The countdown runs N..1, the tick that reaches 0 starts a fetch, further ticks wait at 0
 // without another fetch, and the answer sets it back to N. The timer chain never breaks.
 TEST_F(UpdateTest, CountdownCycleStartsOneFetchAndHoldsAtZeroUntilTheAnswer) {
-  server.SetFixture("/v1/runs", 200, runsBody({makeRun("1")}));
-  Model model = feed(New(client, 3s), {fetched({makeRun("1")})});
+  server.SetFixture("/v1/runs", 200, runsBody({RunBuilder("1")}));
+  Model model = feed(New(client, 3s), {fetched({RunBuilder("1")})});
   ASSERT_FALSE(model.loading);
 
   struct Step {
@@ -83,7 +83,7 @@ TEST_F(UpdateTest, CountdownCycleStartsOneFetchAndHoldsAtZeroUntilTheAnswer) {
   const std::vector<Step> expected{
       {2, false, 0}, {1, false, 0}, {0, true, 1}, {0, true, 0}, {0, true, 0}};
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    auto [next, cmd] = model.Update(tickMsg{}, fixedNow());
+    auto [next, cmd] = model.Update(tickMsg{}, kNow);
     Effects effects = effectsOf(cmd);
     EXPECT_EQ(next.countdown, expected[i].countdown) << "tick " << i + 1;
     EXPECT_EQ(next.loading, expected[i].loading) << "tick " << i + 1;
@@ -93,14 +93,14 @@ TEST_F(UpdateTest, CountdownCycleStartsOneFetchAndHoldsAtZeroUntilTheAnswer) {
   }
   EXPECT_EQ(server.Requests().size(), 1u);
 
-  model = feed(model, {fetched({makeRun("1")})});
+  model = feed(model, {fetched({RunBuilder("1")})});
   EXPECT_EQ(model.countdown, 3);
   EXPECT_FALSE(model.loading);
 }
 
 TEST_F(UpdateTest, FirstFetchOutstandingBlocksTicksFromFetchingAgain) {
   Model model = New(client, 1s);
-  auto [next, cmd] = model.Update(tickMsg{}, fixedNow());
+  auto [next, cmd] = model.Update(tickMsg{}, kNow);
   Effects effects = effectsOf(cmd);
   EXPECT_EQ(next.countdown, 0);
   EXPECT_EQ(effects.timers, 1);
@@ -109,36 +109,36 @@ TEST_F(UpdateTest, FirstFetchOutstandingBlocksTicksFromFetchingAgain) {
 }
 
 TEST_F(UpdateTest, RefreshKeyFetchesAtOnceUnlessAFetchIsOutstanding) {
-  Model idle = feed(New(client, 15s), {fetched({makeRun("1")}), tickMsg{}, tickMsg{}});
+  Model idle = feed(New(client, 15s), {fetched({RunBuilder("1")}), tickMsg{}, tickMsg{}});
   ASSERT_EQ(idle.countdown, 13);
-  auto [refreshing, cmd] = idle.Update(term::KeyMsg{"r"}, fixedNow());
+  auto [refreshing, cmd] = idle.Update(term::KeyMsg{"r"}, kNow);
   EXPECT_TRUE(refreshing.loading);
   EXPECT_EQ(refreshing.countdown, 15);
   Effects effects = effectsOf(cmd);
   EXPECT_EQ(effects.timers, 0);
   EXPECT_EQ(effects.count<fetchRunsMsg>(), 1);
 
-  auto [again, none] = refreshing.Update(term::KeyMsg{"r"}, fixedNow());
+  auto [again, none] = refreshing.Update(term::KeyMsg{"r"}, kNow);
   EXPECT_EQ(describe(again), describe(refreshing));
   EXPECT_FALSE(none);
   EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 TEST_F(UpdateTest, FailedFetchKeepsTheListsAndShowsTheErrorUntilAFetchSucceeds) {
-  Model good =
-      feed(readyModel(), {fetched({makeRun("1")}), fetched({makeRun("2")}), tickMsg{}, tickMsg{}});
+  Model good = feed(readyModel(),
+                    {fetched({RunBuilder("1")}), fetched({RunBuilder("2")}), tickMsg{}, tickMsg{}});
   Model failed = feed(good, {fetchFailed("executing request: connection refused")});
   EXPECT_EQ(failed.runs, good.runs);
   EXPECT_EQ(failed.previousRuns, good.previousRuns);
   EXPECT_EQ(failed.runHistory, good.runHistory);
   EXPECT_FALSE(failed.loading);
   EXPECT_EQ(failed.countdown, 15);
-  EXPECT_NE(failed.View(fixedNow()).find("connection refused"), std::string::npos);
+  EXPECT_NE(failed.View(kNow).find("connection refused"), std::string::npos);
 
-  Model recovered = feed(failed, {fetched({makeRun("3")})});
+  Model recovered = feed(failed, {fetched({RunBuilder("3")})});
   EXPECT_FALSE(recovered.err.has_value());
-  EXPECT_EQ(recovered.View(fixedNow()).find("connection refused"), std::string::npos);
-  EXPECT_EQ(keysOf(*recovered.runs), keysOf({makeRun("3")}));
+  EXPECT_EQ(recovered.View(kNow).find("connection refused"), std::string::npos);
+  EXPECT_EQ(keysOf(*recovered.runs), keysOf({RunBuilder("3")}));
 }
 
 struct FollowCase {
@@ -155,7 +155,7 @@ class SelectionTest : public DashboardTest, public ::testing::WithParamInterface
 
 std::vector<domain::PipelineRun> runsWithIds(const std::vector<std::string>& ids) {
   std::vector<domain::PipelineRun> runs;
-  for (const std::string& id : ids) runs.push_back(makeRun(id));
+  for (const std::string& id : ids) runs.push_back(RunBuilder(id));
   return runs;
 }
 
@@ -187,10 +187,12 @@ TEST_F(UpdateTest, NewFailuresAreAnnouncedOnlyAgainstAPreviousNonEmptyList) {
     announced.push_back(ids);
   };
   using Ids = std::vector<std::string>;
-  model = feed(model, {fetched({makeRun("1", "failure"), makeRun("2", "running")})});
+  model = feed(model,
+               {fetched({RunBuilder("1").Status("failure"), RunBuilder("2").Status("running")})});
   EXPECT_TRUE(announced.empty()) << "the first list is not news";
 
-  model = feed(model, {fetched({makeRun("1", "failure"), makeRun("2", "failure")})});
+  model = feed(model,
+               {fetched({RunBuilder("1").Status("failure"), RunBuilder("2").Status("failure")})});
   EXPECT_EQ(announced, (std::vector<Ids>{{"2"}}));
 
   model = feed(model, {fetchFailed("boom")});
@@ -199,27 +201,28 @@ TEST_F(UpdateTest, NewFailuresAreAnnouncedOnlyAgainstAPreviousNonEmptyList) {
   model = feed(model, {fetched({})});
   EXPECT_EQ(announced, (std::vector<Ids>{{"2"}, {}}));
 
-  model = feed(model, {fetched({makeRun("3", "failure")})});
+  model = feed(model, {fetched({RunBuilder("3").Status("failure")})});
   EXPECT_EQ(announced.size(), 2u) << "nothing to compare with after an empty list";
 
-  model = feed(model, {fetched({makeRun("3", "failure"), makeRun("4", "failure")})});
+  model = feed(model,
+               {fetched({RunBuilder("3").Status("failure"), RunBuilder("4").Status("failure")})});
   EXPECT_EQ(announced.back(), Ids{"4"});
 }
 
 TEST_F(UpdateTest, FetchMovesTheListsAndMergesTheHistory) {
   Model model =
-      feed(readyModel(), {fetched({makeRun("1"), makeRun("2")}), fetched({makeRun("3")})});
-  EXPECT_EQ(keysOf(*model.previousRuns), keysOf({makeRun("1"), makeRun("2")}));
-  EXPECT_EQ(keysOf(*model.runs), keysOf({makeRun("3")}));
-  EXPECT_EQ(keysOf(*model.runHistory), keysOf({makeRun("3"), makeRun("1"), makeRun("2")}));
+      feed(readyModel(), {fetched({RunBuilder("1"), RunBuilder("2")}), fetched({RunBuilder("3")})});
+  EXPECT_EQ(keysOf(*model.previousRuns), keysOf({RunBuilder("1"), RunBuilder("2")}));
+  EXPECT_EQ(keysOf(*model.runs), keysOf({RunBuilder("3")}));
+  EXPECT_EQ(keysOf(*model.runHistory), keysOf({RunBuilder("3"), RunBuilder("1"), RunBuilder("2")}));
 }
 
 TEST_F(UpdateTest, FetchAnswerBringsTheHistoryMergedOnTheWorkerThread) {
   // The worker merges at the real clock, so the runs are recent by that clock.
-  domain::PipelineRun old = makeRun("1");
-  old.UpdatedAt = stamp(Now() - 1min);
-  server.SetFixture("/v1/runs", 200, runsBody({makeRun("2"), makeRun("3")}));
-  Model model = feed(readyModel(), {fetched({old, makeRun("2")})});
+  domain::PipelineRun old = RunBuilder("1");
+  old.UpdatedAt = Stamp(Now() - 1min);
+  server.SetFixture("/v1/runs", 200, runsBody({RunBuilder("2"), RunBuilder("3")}));
+  Model model = feed(readyModel(), {fetched({old, RunBuilder("2")})});
 
   Effects effects = effectsOf(model.fetchRuns());
   ASSERT_EQ(effects.count<fetchRunsMsg>(), 1);
@@ -228,15 +231,15 @@ TEST_F(UpdateTest, FetchAnswerBringsTheHistoryMergedOnTheWorkerThread) {
 
   Model next = feed(model, {answer});
   EXPECT_EQ(next.runHistory, answer.mergedHistory);
-  EXPECT_EQ(keysOf(*next.runHistory), keysOf({makeRun("2"), makeRun("3"), old}));
+  EXPECT_EQ(keysOf(*next.runHistory), keysOf({RunBuilder("2"), RunBuilder("3"), old}));
 }
 
 TEST_F(UpdateTest, AnswerMergedIntoAHistoryTheModelNoLongerHoldsIsMergedAgain) {
-  Model start = feed(readyModel(), {fetched({makeRun("1")})});
-  fetchRunsMsg late = fetchRunsAnswer({makeRun("3")}, start.runHistory, fixedNow());
-  Model model = feed(start, {fetched({makeRun("2")}), late});
+  Model start = feed(readyModel(), {fetched({RunBuilder("1")})});
+  fetchRunsMsg late = fetchRunsAnswer({RunBuilder("3")}, start.runHistory, kNow);
+  Model model = feed(start, {fetched({RunBuilder("2")}), late});
   EXPECT_NE(model.runHistory, late.mergedHistory);
-  EXPECT_EQ(keysOf(*model.runHistory), keysOf({makeRun("3"), makeRun("2"), makeRun("1")}));
+  EXPECT_EQ(keysOf(*model.runHistory), keysOf({RunBuilder("3"), RunBuilder("2"), RunBuilder("1")}));
 }
 
 TEST_F(UpdateTest, MetricsAnswersAreStoredOnlyWithoutAnError) {

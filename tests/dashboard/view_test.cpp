@@ -36,15 +36,16 @@ std::string boxBottom(int inner) {
 using ViewTest = DashboardTest;
 
 TEST_F(ViewTest, BeforeTheFirstWindowSizeTheScreenIsInitializing) {
-  Model model = feed(New(client, 15s), {fetched({makeRun("1")})});
-  EXPECT_EQ(model.View(fixedNow()), "Initializing...");
+  Model model = feed(New(client, 15s), {fetched({RunBuilder("1")})});
+  EXPECT_EQ(model.View(kNow), "Initializing...");
 }
 
 TEST_F(ViewTest, RunsScreenIsHeaderSummaryTableAndStatusBar) {
-  domain::PipelineRun failed = makeRun("2", "failure", 2h, "acme/api");
-  Model model =
-      feed(readyModel(100, 20),
-           {fetched({makeRun("1", "success", 5min), failed, makeRun("3", "running", 42s)})});
+  domain::PipelineRun failed =
+      RunBuilder("2").Status("failure").UpdatedAgo(2h).Repository("acme/api");
+  Model model = feed(readyModel(100, 20),
+                     {fetched({RunBuilder("1").Status("success").UpdatedAgo(5min), failed,
+                               RunBuilder("3").Status("running").UpdatedAgo(42s)})});
   const std::string expected = joinLines({
       boxTop(96),
       "║ Pipeline Dashboard                                                                        "
@@ -63,13 +64,13 @@ TEST_F(ViewTest, RunsScreenIsHeaderSummaryTableAndStatusBar) {
       "",
       kStatusBar15,
   });
-  EXPECT_EQ(model.View(fixedNow()), expected);
+  EXPECT_EQ(model.View(kNow), expected);
 }
 
 TEST_F(ViewTest, HeaderShowsRefreshingAndTheErrorInsideTheBox) {
-  Model model = feed(readyModel(100, 20), {fetched({makeRun("1")}), fetchFailed("boom")});
+  Model model = feed(readyModel(100, 20), {fetched({RunBuilder("1")}), fetchFailed("boom")});
   model = press(model, {"r"});
-  std::vector<std::string> lines = linesOf(model.View(fixedNow()));
+  std::vector<std::string> lines = linesOf(model.View(kNow));
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[1],
             "║ " + style::PadRight("Pipeline Dashboard  (refreshing...)  boom", 94) + " ║");
@@ -77,7 +78,7 @@ TEST_F(ViewTest, HeaderShowsRefreshingAndTheErrorInsideTheBox) {
 
 TEST_F(ViewTest, EmptyListShowsTheSummaryAndNoRunsFound) {
   Model model = feed(readyModel(100, 20), {fetched({})});
-  std::vector<std::string> lines = linesOf(model.View(fixedNow()));
+  std::vector<std::string> lines = linesOf(model.View(kNow));
   ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[4],
             "Total: 0  │  Running: 0  │  Succeeded: 0  │  Failed: 0  │  Success rate: 0%");
@@ -88,7 +89,10 @@ TEST_F(ViewTest, EmptyListShowsTheSummaryAndNoRunsFound) {
 std::vector<domain::PipelineRun> namedRuns(int count) {
   std::vector<domain::PipelineRun> runs;
   for (int i = 1; i <= count; ++i) {
-    runs.push_back(makeRun(std::to_string(i), "success", 5min, "repo-" + std::to_string(i)));
+    runs.push_back(RunBuilder(std::to_string(i))
+                       .Status("success")
+                       .UpdatedAgo(5min)
+                       .Repository("repo-" + std::to_string(i)));
   }
   return runs;
 }
@@ -133,7 +137,7 @@ TEST_P(TableRowsTest, TableFitsTheHeightAndScrollsToTheSelection) {
   const RowsCase& c = GetParam();
   Model model = feed(readyModel(120, c.height), {fetched(namedRuns(c.runs))});
   model.selectedIdx = c.selected;
-  TableOnScreen table = tableOnScreen(model.View(fixedNow()));
+  TableOnScreen table = tableOnScreen(model.View(kNow));
   EXPECT_EQ(table.rows, c.rows);
   EXPECT_EQ(table.moreLine, c.moreLine);
 }
@@ -162,7 +166,7 @@ TEST_F(ViewTest, SelectedRowAloneHasTheHighlightBackground) {
   for (std::int64_t selected : {0, 1, 22}) {
     model.selectedIdx = selected;
     std::vector<std::string> highlighted;
-    for (const std::string& line : linesOf(model.View(fixedNow()))) {
+    for (const std::string& line : linesOf(model.View(kNow))) {
       if (line.find("\x1b[48;5;237m") != std::string::npos) highlighted.push_back(line);
     }
     ASSERT_EQ(highlighted.size(), 1u) << "selected " << selected;
@@ -172,39 +176,40 @@ TEST_F(ViewTest, SelectedRowAloneHasTheHighlightBackground) {
 }
 
 TEST_F(ViewTest, DetailShowsTheSelectedRunAndItsHelpLine) {
-  Model model = feed(readyModel(100, 30), {fetched({makeRun("1"), makeRun("2", "failure", 2h)})});
+  Model model =
+      feed(readyModel(100, 30),
+           {fetched({RunBuilder("1"), RunBuilder("2").Status("failure").UpdatedAgo(2h)})});
   model = press(model, {"j", "enter"});
-  std::vector<std::string> lines = linesOf(model.View(fixedNow()));
+  std::vector<std::string> lines = linesOf(model.View(kNow));
   std::vector<std::string> middle(lines.begin() + 4, lines.end() - 2);
   std::vector<std::string> expected =
-      linesOf(views::RenderRunDetail(makeRun("2", "failure", 2h), fixedNow()));
+      linesOf(views::RenderRunDetail(RunBuilder("2").Status("failure").UpdatedAgo(2h), kNow));
   expected.push_back("  [esc] back  [o] open in browser");
   EXPECT_EQ(middle, expected);
   EXPECT_EQ(lines.back(), kStatusBar15);
 }
 
 TEST_F(ViewTest, DetailOfASelectionOutsideTheListShowsOnlyTheFrameAndHelpLine) {
-  Model model = feed(readyModel(100, 30), {fetched({makeRun("1")})});
+  Model model = feed(readyModel(100, 30), {fetched({RunBuilder("1")})});
   model.currentView = viewDetail;
   model.selectedIdx = 3;
-  std::vector<std::string> lines = linesOf(model.View(fixedNow()));
+  std::vector<std::string> lines = linesOf(model.View(kNow));
   std::vector<std::string> afterHeader(lines.begin() + 3, lines.end());
   EXPECT_EQ(afterHeader,
             (std::vector<std::string>{"", "  [esc] back  [o] open in browser", "", kStatusBar15}));
 }
 
 TEST_F(ViewTest, StatusBarShowsTheCountdownAndHoldsAtZeroWhileLoading) {
-  Model model = feed(New(client, 2s), {term::WindowSizeMsg{100, 20}, fetched({makeRun("1")})});
+  Model model = feed(New(client, 2s), {term::WindowSizeMsg{100, 20}, fetched({RunBuilder("1")})});
   model = feed(model, {tickMsg{}});
-  EXPECT_TRUE(model.View(fixedNow())
-                  .ends_with("⟳ 1s" + std::string(27, ' ') +
-                             "r:refresh  t:trends  n:notifications  1:dora  "
-                             "2:costs  3:perf  q:quit"));
+  EXPECT_TRUE(model.View(kNow).ends_with("⟳ 1s" + std::string(27, ' ') +
+                                         "r:refresh  t:trends  n:notifications  1:dora  "
+                                         "2:costs  3:perf  q:quit"));
   // The tick that reaches 0 starts a fetch; its answer has not come yet.
-  model = model.Update(tickMsg{}, fixedNow()).first;
+  model = model.Update(tickMsg{}, kNow).first;
   model = feed(model, {tickMsg{}, tickMsg{}});
-  EXPECT_NE(model.View(fixedNow()).find("⟳ 0s "), std::string::npos);
-  EXPECT_NE(model.View(fixedNow()).find("(refreshing...)"), std::string::npos);
+  EXPECT_NE(model.View(kNow).find("⟳ 0s "), std::string::npos);
+  EXPECT_NE(model.View(kNow).find("(refreshing...)"), std::string::npos);
 }
 
 // The part of the screen between the header box's blank line and the status bar's.
@@ -215,20 +220,22 @@ std::string middleOf(const std::string& screen) {
 
 TEST_F(ViewTest, TrendsAndFailuresScreensReadTheWholeHistory) {
   // Run 1 failed and is gone from the latest list, but it stays in the history.
-  Model model = feed(readyModel(100, 30),
-                     {fetched({makeRun("1", "failure", 30min), makeRun("2", "success", 2h)}),
-                      fetched({makeRun("3", "success", 1min)})});
+  Model model =
+      feed(readyModel(100, 30), {fetched({RunBuilder("1").Status("failure").UpdatedAgo(30min),
+                                          RunBuilder("2").Status("success").UpdatedAgo(2h)}),
+                                 fetched({RunBuilder("3").Status("success").UpdatedAgo(1min)})});
   const std::vector<domain::PipelineRun> history{
-      makeRun("3", "success", 1min), makeRun("1", "failure", 30min), makeRun("2", "success", 2h)};
+      RunBuilder("3").Status("success").UpdatedAgo(1min),
+      RunBuilder("1").Status("failure").UpdatedAgo(30min),
+      RunBuilder("2").Status("success").UpdatedAgo(2h)};
 
   Model trends = press(model, {"t"});
-  EXPECT_EQ(middleOf(trends.View(fixedNow())),
-            views::RenderTrends(views::CalculateTrends(history, fixedNow())));
+  EXPECT_EQ(middleOf(trends.View(kNow)),
+            views::RenderTrends(views::CalculateTrends(history, kNow)));
 
   Model failures = press(model, {"n"});
-  std::string screen = middleOf(failures.View(fixedNow()));
-  EXPECT_EQ(screen,
-            views::RenderNotifications(views::FailureSummary24h(history, fixedNow()), fixedNow()));
+  std::string screen = middleOf(failures.View(kNow));
+  EXPECT_EQ(screen, views::RenderNotifications(views::FailureSummary24h(history, kNow), kNow));
   EXPECT_NE(screen.find("1 failure(s)"), std::string::npos);
 }
 
@@ -255,9 +262,9 @@ TEST_F(ViewTest, AnalysisScreensShowTheLoadingTextThenTheReport) {
   for (const Screen& s : screens) {
     Model on = model;
     on.currentView = s.view;
-    EXPECT_EQ(middleOf(on.View(fixedNow())), s.loading + "\n\n  [esc] back");
+    EXPECT_EQ(middleOf(on.View(kNow)), s.loading + "\n\n  [esc] back");
     on = feed(on, {s.answer});
-    EXPECT_EQ(middleOf(on.View(fixedNow())), s.report + "\n\n  [esc] back");
+    EXPECT_EQ(middleOf(on.View(kNow)), s.report + "\n\n  [esc] back");
   }
 }
 

@@ -61,7 +61,10 @@ TEST_F(DailyUseTest, SlashFiltersAsTheUserTypesAndEscClears) {
 TEST_F(DailyUseTest, EndReachesTheLastRunAndCountsTheRunsAbove) {
   std::vector<domain::PipelineRun> runs;
   for (int i = 1; i <= 60; ++i) {
-    runs.push_back(liveRun(std::to_string(i), "success", 5min, "acme/repo-" + std::to_string(i)));
+    runs.push_back(RunBuilder(std::to_string(i))
+                       .Status("success")
+                       .UpdatedAgo(5min, Now())
+                       .Repository("acme/repo-" + std::to_string(i)));
   }
   server_.SetFixture("/v1/runs", 200, testing::runsBody(runs));
   auto term = startDashboard(24, 100);

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "dashboard/run_builders.hpp"
+#include "dashboard/runs_answer.hpp"
 #include "support/pty_terminal.hpp"
+#include "support/run_builder.hpp"
 #include "support/scoped_env.hpp"
 #include "tools/mock/mock_server.hpp"
 
@@ -22,23 +23,16 @@ using namespace std::chrono_literals;
 using zelk::testing::ExitStatus;
 using zelk::testing::PtyCommand;
 using zelk::testing::PtyTerminal;
+using zelk::testing::RunBuilder;
 using zelk::testing::TempDir;
 
 // A key that must never show on screen or in any output.
 inline constexpr const char* kSecretKey = "zk_e2e_secret_4f1c";
 
-// A run as the service would send it now: updated `ago` before the real clock.
-inline domain::PipelineRun liveRun(std::string id, std::string status, std::chrono::seconds ago,
-                                   std::string repository) {
-  domain::PipelineRun run =
-      testing::makeRun(std::move(id), std::move(status), 0s, std::move(repository));
-  run.UpdatedAt = testing::stamp(Now() - ago);
-  return run;
-}
-
 inline std::vector<domain::PipelineRun> threeRuns() {
-  return {liveRun("101", "success", 5min, "acme/web"), liveRun("102", "failure", 20min, "acme/api"),
-          liveRun("103", "running", 1min, "acme/docs")};
+  return {RunBuilder("101").Status("success").UpdatedAgo(5min, Now()).Repository("acme/web"),
+          RunBuilder("102").Status("failure").UpdatedAgo(20min, Now()).Repository("acme/api"),
+          RunBuilder("103").Status("running").UpdatedAgo(1min, Now()).Repository("acme/docs")};
 }
 
 class DashboardE2ETest : public ::testing::Test {

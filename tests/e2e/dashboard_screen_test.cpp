@@ -31,7 +31,9 @@ TEST_F(DashboardScreenTest, ShowsTheRunsAndRefreshesWhenTheCountdownRunsOut) {
   EXPECT_TRUE(term->WaitForText("⟳ 1s")) << term->Screen();
 
   std::vector<domain::PipelineRun> more = threeRuns();
-  more.insert(more.begin(), liveRun("104", "queued", 10s, "acme/new-service"));
+  more.insert(
+      more.begin(),
+      RunBuilder("104").Status("queued").UpdatedAgo(10s, Now()).Repository("acme/new-service"));
   server_.SetFixture("/v1/runs", 200, testing::runsBody(more));
   EXPECT_TRUE(term->WaitForText("acme/new-service", 6s)) << term->Screen();
   EXPECT_TRUE(term->Shows("Total: 4")) << term->Screen();
@@ -90,7 +92,10 @@ TEST_F(DashboardScreenTest, ServiceErrorStaysInTheHeaderUntilAFetchSucceeds) {
 TEST_F(DashboardScreenTest, ResizeRedrawsForTheNewWindow) {
   std::vector<domain::PipelineRun> runs;
   for (int i = 1; i <= 25; ++i)
-    runs.push_back(liveRun(std::to_string(i), "success", 5min, "acme/web"));
+    runs.push_back(RunBuilder(std::to_string(i))
+                       .Status("success")
+                       .UpdatedAgo(5min, Now())
+                       .Repository("acme/web"));
   server_.SetFixture("/v1/runs", 200, testing::runsBody(runs));
   auto term = startDashboard(24, 100);
   ASSERT_TRUE(term);

@@ -12,6 +12,7 @@
 #include "e2e/run_program.hpp"
 #include "mock/mock_server.hpp"
 #include "support/pty_terminal.hpp"
+#include "support/run_builder.hpp"
 #include "support/scoped_env.hpp"
 #include "wire/records_json.hpp"
 
@@ -19,6 +20,7 @@ namespace zelk::e2e {
 namespace {
 
 using testing::ProgramResult;
+using testing::RunBuilder;
 using testing::RunProgram;
 
 // The generated organisation held still, so that a report and its --json see the same data.
@@ -29,17 +31,18 @@ mock::Options frozenService() {
 
 std::string envelope(const std::string& data) { return R"({"data":)" + data + "}"; }
 
+// A run sent without times or a duration, so that what the commands print does not depend on
+// the day the test runs.
 domain::PipelineRun fixtureRun(std::string id, std::string status) {
-  return {.ID = std::move(id),
-          .Provider = "github",
-          .Repository = "acme/web",
-          .Pipeline = "CI",
-          .Branch = "main",
-          .CommitSha = "9f2c1e7",
-          .Status = std::move(status),
-          .Trigger = "push",
-          .URL = "https://ci.example/acme/web",
-          .Jobs = {{.Name = "build", .Status = "success"}}};
+  return RunBuilder(std::move(id))
+      .Status(std::move(status))
+      .UpdatedAt("")
+      .DurationMs(0)
+      .Pipeline("CI")
+      .CommitSha("9f2c1e7")
+      .Trigger("push")
+      .URL("https://ci.example/acme/web")
+      .Jobs({{.Name = "build", .Status = "success"}});
 }
 
 // A text member of a parsed object; empty when missing or not a text.

@@ -7,7 +7,7 @@
 
 #include "style/color_scope.hpp"
 #include "style/palette.hpp"
-#include "views/fixtures.hpp"
+#include "support/run_builder.hpp"
 
 namespace zelk::views {
 namespace {
@@ -16,14 +16,7 @@ using namespace std::chrono_literals;
 using zelk::testing::Ago;
 using zelk::testing::ColorScope;
 using zelk::testing::kNow;
-using zelk::testing::MakeRun;
-
-domain::PipelineRun withId(domain::PipelineRun run, std::string id,
-                           std::string provider = "github") {
-  run.ID = std::move(id);
-  run.Provider = std::move(provider);
-  return run;
-}
+using zelk::testing::RunBuilder;
 
 std::vector<std::string> ids(const std::vector<FailureSummary>& failures) {
   std::vector<std::string> out;
@@ -39,33 +32,36 @@ TEST(DetectNewFailures, ReportsRunsThatAreFailedNowButWereNotBefore) {
     std::vector<std::string> expected;
   } cases[] = {
       {"EmptyPreviousReportsEveryFailure",
-       {withId(MakeRun("a", "failure"), "1"), withId(MakeRun("a", "success"), "2"),
-        withId(MakeRun("b", "failure"), "3")},
+       {RunBuilder("1").Repository("a").Status("failure"),
+        RunBuilder("2").Repository("a").Status("success"),
+        RunBuilder("3").Repository("b").Status("failure")},
        {},
        {"1", "3"}},
       {"StillFailedIsNotRepeated",
-       {withId(MakeRun("a", "failure"), "1")},
-       {withId(MakeRun("a", "failure"), "1")},
+       {RunBuilder("1").Repository("a").Status("failure")},
+       {RunBuilder("1").Repository("a").Status("failure")},
        {}},
       {"RunningToFailure",
-       {withId(MakeRun("a", "failure"), "1")},
-       {withId(MakeRun("a", "running"), "1")},
+       {RunBuilder("1").Repository("a").Status("failure")},
+       {RunBuilder("1").Repository("a").Status("running")},
        {"1"}},
       {"NewKey",
-       {withId(MakeRun("a", "failure"), "2")},
-       {withId(MakeRun("a", "failure"), "1")},
+       {RunBuilder("2").Repository("a").Status("failure")},
+       {RunBuilder("1").Repository("a").Status("failure")},
        {"2"}},
       {"OtherProviderIsAnotherRun",
-       {withId(MakeRun("a", "failure"), "1", "gitlab")},
-       {withId(MakeRun("a", "failure"), "1", "github")},
+       {RunBuilder("1").Repository("a").Status("failure").Provider("gitlab")},
+       {RunBuilder("1").Repository("a").Status("failure").Provider("github")},
        {"1"}},
       {"OnlyExactFailureCounts",
-       {withId(MakeRun("a", "Failure"), "1"), withId(MakeRun("a", "cancelled"), "2")},
+       {RunBuilder("1").Repository("a").Status("Failure"),
+        RunBuilder("2").Repository("a").Status("cancelled")},
        {},
        {}},
       {"DuplicateNewKeysBothReported",
-       {withId(MakeRun("a", "failure"), "7"), withId(MakeRun("a", "failure"), "7")},
-       {withId(MakeRun("a", "success"), "7")},
+       {RunBuilder("7").Repository("a").Status("failure"),
+        RunBuilder("7").Repository("a").Status("failure")},
+       {RunBuilder("7").Repository("a").Status("success")},
        {"7", "7"}},
   };
   for (const Case& c : cases) {
@@ -74,17 +70,18 @@ TEST(DetectNewFailures, ReportsRunsThatAreFailedNowButWereNotBefore) {
 }
 
 TEST(DetectNewFailures, FailureAfterRecoveryIsReportedAgain) {
-  std::vector<domain::PipelineRun> first = {MakeRun("a", "failure")};
-  std::vector<domain::PipelineRun> second = {MakeRun("a", "success")};
-  std::vector<domain::PipelineRun> third = {MakeRun("a", "failure")};
+  std::vector<domain::PipelineRun> first = {RunBuilder().Repository("a").Status("failure")};
+  std::vector<domain::PipelineRun> second = {RunBuilder().Repository("a").Status("success")};
+  std::vector<domain::PipelineRun> third = {RunBuilder().Repository("a").Status("failure")};
   EXPECT_TRUE(DetectNewFailures(second, first).empty());
   EXPECT_EQ(DetectNewFailures(third, second).size(), 1u);
 }
 
 TEST(DetectNewFailures, SummarisesTheRun) {
-  domain::PipelineRun run = MakeRun("acme/web", "failure", Ago(3min));
+  domain::PipelineRun run = RunBuilder().Repository("acme/web").Status("failure").UpdatedAgo(3min);
   run.URL = "https://ci.example/1";
-  domain::PipelineRun unreadable = MakeRun("acme/api", "failure", "yesterday");
+  domain::PipelineRun unreadable =
+      RunBuilder().Repository("acme/api").Status("failure").UpdatedAt("yesterday");
   auto failures = DetectNewFailures({run, unreadable}, {});
   ASSERT_EQ(failures.size(), 2u);
   EXPECT_EQ(failures[0], (FailureSummary{.Repository = "acme/web",
@@ -112,14 +109,14 @@ TEST(NotifyFailures, ComposesTheAnnouncementAndShowsNothing) {
 
 TEST(FailureSummary24h, KeepsFailuresStrictlyInsideTheWindow) {
   std::vector<domain::PipelineRun> runs = {
-      withId(MakeRun("a", "failure", Ago(24h)), "exactly-24h"),
-      withId(MakeRun("a", "failure", Ago(23h + 59min)), "inside"),
-      withId(MakeRun("a", "failure", ""), "no-time"),
-      withId(MakeRun("a", "success", Ago(1min)), "success"),
-      withId(MakeRun("a", "cancelled", Ago(1min)), "cancelled"),
-      withId(MakeRun("a", "failure", Ago(24h - 1us)), "just-inside"),
-      withId(MakeRun("a", "failure", Ago(-5min)), "future"),
-      withId(MakeRun("a", "failure", Ago(3h)), "recent"),
+      RunBuilder("exactly-24h").Repository("a").Status("failure").UpdatedAgo(24h),
+      RunBuilder("inside").Repository("a").Status("failure").UpdatedAgo(23h + 59min),
+      RunBuilder("no-time").Repository("a").Status("failure").UpdatedAt(""),
+      RunBuilder("success").Repository("a").Status("success").UpdatedAgo(1min),
+      RunBuilder("cancelled").Repository("a").Status("cancelled").UpdatedAgo(1min),
+      RunBuilder("just-inside").Repository("a").Status("failure").UpdatedAgo(24h - 1us),
+      RunBuilder("future").Repository("a").Status("failure").UpdatedAgo(-5min),
+      RunBuilder("recent").Repository("a").Status("failure").UpdatedAgo(3h),
   };
   auto recent = FailureSummary24h(runs, kNow);
   EXPECT_EQ(ids(recent), (std::vector<std::string>{"inside", "just-inside", "future", "recent"}));

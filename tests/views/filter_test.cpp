@@ -6,27 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "views/fixtures.hpp"
+#include "support/run_builder.hpp"
 
 namespace zelk::views {
 namespace {
 
-using zelk::testing::MakeRun;
-
-domain::PipelineRun runOf(std::string repository, std::string status, std::string branch,
-                          std::string provider) {
-  domain::PipelineRun run = MakeRun(std::move(repository), std::move(status));
-  run.Branch = std::move(branch);
-  run.Provider = std::move(provider);
-  return run;
-}
+using zelk::testing::RunBuilder;
 
 const std::vector<domain::PipelineRun> kRuns = {
-    runOf("acme/web-app", "success", "main", "github"),  // 0
-    runOf("web", "failure", "main2", "gitlab"),          // 1
-    runOf("acme/Web", "", "Main", "github"),             // 2
-    runOf("", "running", "main", "github"),              // 3
-    runOf("tools", "success", "dev", "github"),          // 4
+    RunBuilder()
+        .Repository("acme/web-app")
+        .Status("success")
+        .Branch("main")
+        .Provider("github"),                                                              // 0
+    RunBuilder().Repository("web").Status("failure").Branch("main2").Provider("gitlab"),  // 1
+    RunBuilder().Repository("acme/Web").Status("").Branch("Main").Provider("github"),     // 2
+    RunBuilder().Repository("").Status("running").Branch("main").Provider("github"),      // 3
+    RunBuilder().Repository("tools").Status("success").Branch("dev").Provider("github"),  // 4
 };
 
 std::vector<std::size_t> passing(const Filter& filter) {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "views/fixtures.hpp"
+#include "support/run_builder.hpp"
 
 namespace zelk::views {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "style/color_scope.hpp"
-#include "views/fixtures.hpp"
+#include "support/run_builder.hpp"
 
 namespace zelk::views {
 namespace {
@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 using zelk::testing::Ago;
 using zelk::testing::ColorScope;
 using zelk::testing::kNow;
-using zelk::testing::MakeRun;
+using zelk::testing::RunBuilder;
 using zelk::testing::StripEscapes;
 
 std::vector<std::string> lines(const std::string& text) {
@@ -32,11 +32,13 @@ class RunsTableTest : public ::testing::Test {
 };
 
 TEST_F(RunsTableTest, LaysOutHeaderAndRowsExactly) {
-  domain::PipelineRun run = MakeRun("acme/web", "success", Ago(5min), 61'500);
+  domain::PipelineRun run =
+      RunBuilder().Repository("acme/web").Status("success").UpdatedAgo(5min).DurationMs(61'500);
   run.Provider = "gitlab";
   run.Pipeline = "deploy";
   run.Branch = "feature/login";
-  domain::PipelineRun broken = MakeRun("acme/api", "pending", "not a time", 0);
+  domain::PipelineRun broken =
+      RunBuilder().Repository("acme/api").Status("pending").UpdatedAt("not a time").DurationMs(0);
   broken.Provider = "azure-devops";
   EXPECT_EQ(
       RenderRunsTable({run, broken}, 0, kNow),
@@ -52,7 +54,8 @@ TEST_F(RunsTableTest, EmptyListHasNoHeader) {
 
 TEST_F(RunsTableTest, LimitShowsTheFirstRowsAndCountsTheRest) {
   std::vector<domain::PipelineRun> runs;
-  for (int i = 0; i < 5; ++i) runs.push_back(MakeRun("repo" + std::to_string(i), "success"));
+  for (int i = 0; i < 5; ++i)
+    runs.push_back(RunBuilder().Repository("repo" + std::to_string(i)).Status("success"));
   std::string limited = RenderRunsTable(runs, 2, kNow);
   auto shown = lines(limited);
   ASSERT_EQ(shown.size(), 4u);
@@ -68,7 +71,7 @@ TEST_F(RunsTableTest, LimitShowsTheFirstRowsAndCountsTheRest) {
 }
 
 TEST_F(RunsTableTest, TruncatesLongNamesInTheirColumns) {
-  domain::PipelineRun run = MakeRun(std::string(26, 'r'), "success");
+  domain::PipelineRun run = RunBuilder().Repository(std::string(26, 'r')).Status("success");
   run.Pipeline = std::string(21, 'p');
   run.Branch = std::string(16, 'b');
   std::string row = RunsTableRow(run, kNow);
@@ -83,8 +86,9 @@ TEST_F(RunsTableTest, TruncatesLongNamesInTheirColumns) {
 // Stripped of its escape sequences, the coloured text must be the plain text exactly: fills
 // count visible characters only, so every column starts where it does without colour.
 TEST(RunsTableColour, LinesUpExactlyAsWithoutColour) {
-  std::vector<domain::PipelineRun> runs = {MakeRun("acme/web", "success"),
-                                           MakeRun("acme/api", "failure"), MakeRun("x", "weird")};
+  std::vector<domain::PipelineRun> runs = {RunBuilder().Repository("acme/web").Status("success"),
+                                           RunBuilder().Repository("acme/api").Status("failure"),
+                                           RunBuilder().Repository("x").Status("weird")};
   runs[1].Provider = "jenkins";
   runs[2].Provider = "buildkite";
   std::string plain;
@@ -104,7 +108,7 @@ TEST(RunsTableColour, LinesUpExactlyAsWithoutColour) {
 TEST(RunsSummary, CountsAndRate) {
   auto runsWith = [](std::vector<std::string> statuses) {
     std::vector<domain::PipelineRun> runs;
-    for (auto& s : statuses) runs.push_back(MakeRun("r", s));
+    for (auto& s : statuses) runs.push_back(RunBuilder().Repository("r").Status(s));
     return runs;
   };
   EXPECT_EQ(RenderSummary({}),
@@ -119,7 +123,8 @@ TEST(RunsSummary, CountsAndRate) {
 }
 
 domain::PipelineRun detailedRun() {
-  domain::PipelineRun run = MakeRun("acme/web", "pending", Ago(2h), 3'600'000);
+  domain::PipelineRun run =
+      RunBuilder().Repository("acme/web").Status("pending").UpdatedAgo(2h).DurationMs(3'600'000);
   run.Commit = "short";
   run.CommitSha = "0123456789abcdef0123456789abcdef01234567";
   run.Trigger = "push";

@@ -8,7 +8,7 @@
 
 #include "style/color_scope.hpp"
 #include "style/palette.hpp"
-#include "views/fixtures.hpp"
+#include "support/run_builder.hpp"
 
 namespace zelk::views {
 namespace {
@@ -17,20 +17,26 @@ using namespace std::chrono_literals;
 using zelk::testing::Ago;
 using zelk::testing::ColorScope;
 using zelk::testing::kNow;
-using zelk::testing::MakeRun;
+using zelk::testing::RunBuilder;
 
 TEST(CalculateTrends, EmptyHistoryGivesZeros) {
   EXPECT_EQ(CalculateTrends(std::vector<domain::PipelineRun>{}, kNow), TrendSummary{});
-  EXPECT_EQ(CalculateTrends({MakeRun("a", "running"), MakeRun("b", "queued")}, kNow),
+  EXPECT_EQ(CalculateTrends({RunBuilder().Repository("a").Status("running"),
+                             RunBuilder().Repository("b").Status("queued")},
+                            kNow),
             TrendSummary{});
 }
 
 TEST(CalculateTrends, WindowsStartStrictlyAfterTheirBoundary) {
   std::vector<domain::PipelineRun> runs = {
-      MakeRun("a", "success", Ago(30min)),   MakeRun("a", "cancelled", Ago(59min)),
-      MakeRun("a", "failure", Ago(1h)),      MakeRun("a", "failure", Ago(24h)),
-      MakeRun("a", "success", Ago(167h)),    MakeRun("a", "failure", Ago(168h)),
-      MakeRun("a", "failure", "not a time"), MakeRun("a", "running", Ago(1min)),
+      RunBuilder().Repository("a").Status("success").UpdatedAgo(30min),
+      RunBuilder().Repository("a").Status("cancelled").UpdatedAgo(59min),
+      RunBuilder().Repository("a").Status("failure").UpdatedAgo(1h),
+      RunBuilder().Repository("a").Status("failure").UpdatedAgo(24h),
+      RunBuilder().Repository("a").Status("success").UpdatedAgo(167h),
+      RunBuilder().Repository("a").Status("failure").UpdatedAgo(168h),
+      RunBuilder().Repository("a").Status("failure").UpdatedAt("not a time"),
+      RunBuilder().Repository("a").Status("running").UpdatedAgo(1min),
   };
   TrendSummary trends = CalculateTrends(runs, kNow);
   EXPECT_DOUBLE_EQ(trends.Rate1h, 50.0);              // success, cancelled
@@ -44,9 +50,12 @@ TEST(CalculateTrends, WindowsStartStrictlyAfterTheirBoundary) {
 
 TEST(CalculateTrends, AverageCountsSuccessfulRunsWithADuration) {
   std::vector<domain::PipelineRun> runs = {
-      MakeRun("a", "success", Ago(1h), 60'000), MakeRun("a", "success", Ago(1h), 0),
-      MakeRun("a", "success", Ago(1h), -5'000), MakeRun("a", "failure", Ago(1h), 600'000),
-      MakeRun("a", "success", Ago(1h), 30'001), MakeRun("a", "success", Ago(200h), 900'000),
+      RunBuilder().Repository("a").Status("success").UpdatedAgo(1h).DurationMs(60'000),
+      RunBuilder().Repository("a").Status("success").UpdatedAgo(1h).DurationMs(0),
+      RunBuilder().Repository("a").Status("success").UpdatedAgo(1h).DurationMs(-5'000),
+      RunBuilder().Repository("a").Status("failure").UpdatedAgo(1h).DurationMs(600'000),
+      RunBuilder().Repository("a").Status("success").UpdatedAgo(1h).DurationMs(30'001),
+      RunBuilder().Repository("a").Status("success").UpdatedAgo(200h).DurationMs(900'000),
   };
   EXPECT_EQ(CalculateTrends(runs, kNow).AvgDuration, 45'000'500us);
 }
@@ -54,16 +63,19 @@ TEST(CalculateTrends, AverageCountsSuccessfulRunsWithADuration) {
 // Each run fits a Duration (nanoseconds in 64 bits, about 292 years); their sum does not.
 TEST(CalculateTrends, AverageOfDurationsWhoseSumExceedsADurationIsExact) {
   constexpr std::int64_t kLongMs = 5'000'000'000'000;  // about 158 years
-  std::vector<domain::PipelineRun> runs = {MakeRun("a", "success", Ago(1h), kLongMs),
-                                           MakeRun("a", "success", Ago(2h), kLongMs + 2)};
+  std::vector<domain::PipelineRun> runs = {
+      RunBuilder().Repository("a").Status("success").UpdatedAgo(1h).DurationMs(kLongMs),
+      RunBuilder().Repository("a").Status("success").UpdatedAgo(2h).DurationMs(kLongMs + 2)};
   TrendSummary trends = CalculateTrends(runs, kNow);
   EXPECT_EQ(trends.AvgDuration, std::chrono::milliseconds{kLongMs + 1});
   EXPECT_NE(RenderTrends(trends).find("Avg duration: "), std::string::npos);
 }
 
 TEST(CalculateTrends, SortsRepositoriesByteWise) {
-  std::vector<domain::PipelineRun> runs = {MakeRun("b/x", "success"), MakeRun("a/y", "failure"),
-                                           MakeRun("Zeta", "cancelled"), MakeRun("b/x", "failure")};
+  std::vector<domain::PipelineRun> runs = {RunBuilder().Repository("b/x").Status("success"),
+                                           RunBuilder().Repository("a/y").Status("failure"),
+                                           RunBuilder().Repository("Zeta").Status("cancelled"),
+                                           RunBuilder().Repository("b/x").Status("failure")};
   TrendSummary trends = CalculateTrends(runs, kNow);
   ASSERT_EQ(trends.Repos.size(), 3u);
   EXPECT_EQ(trends.Repos[0].Repository, "Zeta");

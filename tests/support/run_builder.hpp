@@ -1,0 +1,99 @@
+// The one way tests build pipeline runs: every field a screen or rule reads starts at a
+// plausible value, and a test names only the fields its case is about. Keeping the defaults
+// here means a change to how runs hold their fields is made once, not in every test folder.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/clock.hpp"
+#include "domain/run.hpp"
+
+namespace zelk::testing {
+
+// The instant every test with a fixed clock treats as "now".
+inline const TimePoint kNow = domain::ParseTimestamp("2026-06-15T12:00:00Z");
+
+// RFC 3339 text of `t` in UTC, with microseconds so that an instant just inside a limit
+// stays just inside it after a round trip through text.
+inline std::string Stamp(TimePoint t) {
+  using namespace std::chrono;
+  const auto day = floor<days>(t);
+  const year_month_day date{day};
+  const hh_mm_ss<microseconds> time{floor<microseconds>(t - day)};
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:06}Z", static_cast<int>(date.year()),
+                     static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                     time.hours().count(), time.minutes().count(), time.seconds().count(),
+                     time.subseconds().count());
+}
+
+// The text of the instant `ago` before kNow.
+inline std::string Ago(std::chrono::microseconds ago) { return Stamp(kNow - ago); }
+
+// A GitHub run "101" of the pipeline "build" of acme/web on main, successful, 1m 30s long,
+// updated 5 minutes before kNow; its page is https://ci.example/<repository>/runs/<id>
+// unless a test sets another.
+class RunBuilder {
+ public:
+  explicit RunBuilder(std::string id = "101") {
+    run_.ID = std::move(id);
+    run_.Provider = "github";
+    run_.Repository = "acme/web";
+    run_.Pipeline = "build";
+    run_.Branch = "main";
+    run_.Status = "success";
+    run_.UpdatedAt = Ago(std::chrono::minutes(5));
+    run_.DurationMs = 90'000;
+  }
+
+  RunBuilder& ID(std::string id) { return set(run_.ID, std::move(id)); }
+  RunBuilder& Provider(std::string provider) { return set(run_.Provider, std::move(provider)); }
+  RunBuilder& Repository(std::string repository) {
+    return set(run_.Repository, std::move(repository));
+  }
+  RunBuilder& Pipeline(std::string pipeline) { return set(run_.Pipeline, std::move(pipeline)); }
+  RunBuilder& Branch(std::string branch) { return set(run_.Branch, std::move(branch)); }
+  RunBuilder& CommitSha(std::string sha) { return set(run_.CommitSha, std::move(sha)); }
+  RunBuilder& Status(std::string status) { return set(run_.Status, std::move(status)); }
+  RunBuilder& Trigger(std::string trigger) { return set(run_.Trigger, std::move(trigger)); }
+  RunBuilder& UpdatedAt(std::string text) { return set(run_.UpdatedAt, std::move(text)); }
+  // Updated `ago` before `now` (kNow unless the test runs against the real clock).
+  RunBuilder& UpdatedAgo(std::chrono::microseconds ago, TimePoint now = kNow) {
+    return set(run_.UpdatedAt, Stamp(now - ago));
+  }
+  RunBuilder& DurationMs(std::int64_t ms) {
+    run_.DurationMs = ms;
+    return *this;
+  }
+  RunBuilder& URL(std::string url) {
+    urlSet_ = true;
+    return set(run_.URL, std::move(url));
+  }
+  RunBuilder& Jobs(std::vector<domain::Job> jobs) {
+    run_.Jobs = std::move(jobs);
+    return *this;
+  }
+
+  domain::PipelineRun Build() const {
+    domain::PipelineRun run = run_;
+    if (!urlSet_) run.URL = "https://ci.example/" + run.Repository + "/runs/" + run.ID;
+    return run;
+  }
+  operator domain::PipelineRun() const { return Build(); }
+
+ private:
+  RunBuilder& set(std::string& field, std::string value) {
+    field = std::move(value);
+    return *this;
+  }
+
+  domain::PipelineRun run_;
+  bool urlSet_ = false;
+};
+
+}  // namespace zelk::testing
