@@ -58,7 +58,7 @@ std::vector<PipelineRun> weekOfRuns(std::size_t count) {
 
 // A ready dashboard that has fetched `count` runs once, on the given screen. Its interval is
 // long enough that no tick of the benchmark reaches a refresh.
-dashboard::Model dashboardWith(std::size_t count, dashboard::viewMode screen) {
+dashboard::Model dashboardWith(std::size_t count, dashboard::ViewMode screen) {
   zelk::style::SetColorEnabled(true);
   dashboard::Model model = dashboard::New(nullptr, std::chrono::hours(24 * 365));
   auto runs = std::make_shared<const std::vector<PipelineRun>>(weekOfRuns(count));
@@ -70,7 +70,7 @@ dashboard::Model dashboardWith(std::size_t count, dashboard::viewMode screen) {
   return model;
 }
 
-void tick(benchmark::State& state, dashboard::viewMode screen) {
+void tick(benchmark::State& state, dashboard::ViewMode screen) {
   const dashboard::Model model = dashboardWith(static_cast<std::size_t>(state.range(0)), screen);
   for (auto _ : state) {
     auto step = model.Update(zelk::term::Msg(dashboard::tickMsg{}), kNow);
@@ -78,9 +78,9 @@ void tick(benchmark::State& state, dashboard::viewMode screen) {
   }
 }
 
-void BM_TableTick(benchmark::State& state) { tick(state, dashboard::viewTable); }
-void BM_TrendsTick(benchmark::State& state) { tick(state, dashboard::viewTrends); }
-void BM_FailuresTick(benchmark::State& state) { tick(state, dashboard::viewNotifications); }
+void BM_TableTick(benchmark::State& state) { tick(state, dashboard::ViewMode::Table); }
+void BM_TrendsTick(benchmark::State& state) { tick(state, dashboard::ViewMode::Trends); }
+void BM_FailuresTick(benchmark::State& state) { tick(state, dashboard::ViewMode::Notifications); }
 
 // A refresh answer arriving as the loop applies it: the lists moved, the history taken (or
 // merged), failures compared, summary and selection recomputed, and the previous model
@@ -90,7 +90,7 @@ void BM_FailuresTick(benchmark::State& state) { tick(state, dashboard::viewNotif
 void fetchAnswer(benchmark::State& state, bool mergedOnWorker) {
   const auto count = static_cast<std::size_t>(state.range(0));
   const std::vector<PipelineRun> week = weekOfRuns(count);
-  dashboard::Model model = dashboardWith(count, dashboard::viewTable);
+  dashboard::Model model = dashboardWith(count, dashboard::ViewMode::Table);
   for (auto _ : state) {
     state.PauseTiming();
     const zelk::term::Msg answer(
@@ -109,7 +109,7 @@ void BM_FetchAnswerMergedOnLoop(benchmark::State& state) { fetchAnswer(state, fa
 // fetched list into the history.
 void BM_WorkerMerge(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
-  const dashboard::Model model = dashboardWith(count, dashboard::viewTable);
+  const dashboard::Model model = dashboardWith(count, dashboard::ViewMode::Table);
   const auto runs = std::make_shared<const std::vector<PipelineRun>>(weekOfRuns(count));
   for (auto _ : state) {
     benchmark::DoNotOptimize(dashboard::appendHistory(*model.runHistory, runs, kNow));

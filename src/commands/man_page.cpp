@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 #include "commands/help.hpp"
+#include "core/text.hpp"
 
 namespace zelk::commands {
 namespace {
@@ -35,11 +35,6 @@ std::string pageName(const std::string& path) {
   std::string name = path;
   std::ranges::replace(name, ' ', '-');
   return name;
-}
-
-std::string upper(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::toupper(c); });
-  return text;
 }
 
 std::vector<std::string_view> lines(std::string_view text) {
@@ -117,8 +112,8 @@ std::string pageText(const Command& command, const std::string& parentPath, cons
                      const std::string& release) {
   const std::string name = pageName(path);
   // No date in the header: the same sources give the same pages, whenever they are built.
-  std::string text =
-      fmt::format(".TH \"{}\" 1 \"\" \"{}\" \"User Commands\"\n", roff(upper(name)), roff(release));
+  std::string text = fmt::format(".TH \"{}\" 1 \"\" \"{}\" \"User Commands\"\n",
+                                 roff(AsciiUpper(name)), roff(release));
   // Filled text is left-aligned and never hyphenated, so flags and paths print whole.
   text += ".ad l\n.nh\n";
   text += fmt::format(".SH NAME\n{} \\- {}\n", roff(name), roff(command.Short()));

@@ -10,9 +10,11 @@
 
 namespace zelk {
 
-// Only A-Z change: unlike std::tolower, the process locale can never alter a wire name.
+// Only the letters A-Z and a-z change: unlike std::tolower and std::toupper, the process locale can
+// never alter a wire name.
 char AsciiLower(char c);
 std::string AsciiLower(std::string_view text);
+std::string AsciiUpper(std::string_view text);
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 // Blank, tab, line feed, vertical tab, form feed and carriage return.

@@ -7,21 +7,21 @@ namespace zelk::dashboard {
 
 namespace {
 
-const char* screenName(viewMode view) {
+const char* screenName(ViewMode view) {
   switch (view) {
-    case viewTable:
+    case ViewMode::Table:
       return "Runs table";
-    case viewDetail:
+    case ViewMode::Detail:
       return "Run detail";
-    case viewTrends:
+    case ViewMode::Trends:
       return "Trends";
-    case viewNotifications:
+    case ViewMode::Notifications:
       return "Failures";
-    case viewDORA:
+    case ViewMode::DORA:
       return "DORA metrics";
-    case viewCosts:
+    case ViewMode::Costs:
       return "Costs";
-    case viewPerformance:
+    case ViewMode::Performance:
       return "Performance";
   }
   return "";
@@ -41,7 +41,7 @@ std::string section(const std::string& title, Keep keep) {
 
 }  // namespace
 
-std::string RenderHelp(viewMode view) {
+std::string RenderHelp(ViewMode view) {
   const unsigned screen = ScreenOf(view, false);
   std::string help = section(std::string("Keys: ") + screenName(view), [&](const Binding& b) {
     return (b.Screens & screen) != 0 && b.Screens != onEveryScreen;

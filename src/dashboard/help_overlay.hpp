@@ -8,6 +8,6 @@
 
 namespace zelk::dashboard {
 
-std::string RenderHelp(viewMode view);
+std::string RenderHelp(ViewMode view);
 
 }  // namespace zelk::dashboard

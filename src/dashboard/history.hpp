@@ -1,9 +1,10 @@
 // The run history: every run seen by any successful fetch in the last seven days, so the
 // trends and failure screens work on the union of all fetches, not on the latest list only.
 //
-// A refresh can bring 100,000 runs every few seconds, and the merge runs on the loop's
-// thread, so the history does not copy runs: it points into the fetched lists themselves and
-// keeps those lists alive. To keep that from holding on to whole lists for the sake of a few
+// A refresh can bring 100,000 runs every few seconds, and each is merged into the history on
+// the fetch's worker thread (on the loop's only when the answer meets a history that changed
+// meanwhile), so the history does not copy runs: it points into the fetched lists themselves
+// and keeps those lists alive. To keep that from holding on to whole lists for the sake of a few
 // runs, a list stays shared only while at least half of its runs are still in the history;
 // the few left of any other list are copied into a small list of their own. So the history
 // never keeps more than twice the runs it shows, and each run is copied a bounded number of

@@ -63,7 +63,7 @@ Step selectFirst(const Model& model) { return select(model, 0); }
 
 Step selectLast(const Model& model) { return select(model, count(model.filteredRuns()) - 1); }
 
-Step show(const Model& model, viewMode view) {
+Step show(const Model& model, ViewMode view) {
   Model next = model;
   next.currentView = view;
   next.scroll = 0;
@@ -72,10 +72,10 @@ Step show(const Model& model, viewMode view) {
 
 Step openDetail(const Model& model) {
   if (model.selectedIdx >= count(model.filteredRuns())) return unchanged(model);
-  return show(model, viewDetail);
+  return show(model, ViewMode::Detail);
 }
 
-Step back(const Model& model) { return show(model, viewTable); }
+Step back(const Model& model) { return show(model, ViewMode::Table); }
 
 // Opens the selected run's page on a worker thread, so a slow start of the opener never
 // holds up the keyboard; whether it could be opened changes nothing on screen.
@@ -92,22 +92,22 @@ Step openSelectedRun(const Model& model) {
 // Shows an analysis screen; the service's reports are fetched on the first visit only, or
 // again while an earlier fetch has not brought one.
 template <auto Metrics, auto Fetch>
-Step openReport(const Model& model, viewMode view) {
+Step openReport(const Model& model, ViewMode view) {
   Step shown = show(model, view);
   if (model.*Metrics == nullptr) shown.second = (model.*Fetch)();
   return shown;
 }
 
-Step openTrends(const Model& model) { return show(model, viewTrends); }
-Step openNotifications(const Model& model) { return show(model, viewNotifications); }
+Step openTrends(const Model& model) { return show(model, ViewMode::Trends); }
+Step openNotifications(const Model& model) { return show(model, ViewMode::Notifications); }
 Step openDORA(const Model& model) {
-  return openReport<&Model::doraMetrics, &Model::fetchDORA>(model, viewDORA);
+  return openReport<&Model::doraMetrics, &Model::fetchDORA>(model, ViewMode::DORA);
 }
 Step openCosts(const Model& model) {
-  return openReport<&Model::costMetrics, &Model::fetchCosts>(model, viewCosts);
+  return openReport<&Model::costMetrics, &Model::fetchCosts>(model, ViewMode::Costs);
 }
 Step openPerformance(const Model& model) {
-  return openReport<&Model::perfMetrics, &Model::fetchPerformance>(model, viewPerformance);
+  return openReport<&Model::perfMetrics, &Model::fetchPerformance>(model, ViewMode::Performance);
 }
 
 Step scrollBy(const Model& model, std::int64_t lines) {
@@ -196,12 +196,12 @@ const std::vector<Binding>& Keymap() {
   return bindings;
 }
 
-unsigned ScreenOf(viewMode view, bool helpShown) {
+unsigned ScreenOf(ViewMode view, bool helpShown) {
   if (helpShown) return onHelp;
   switch (view) {
-    case viewTable:
+    case ViewMode::Table:
       return onTable;
-    case viewDetail:
+    case ViewMode::Detail:
       return onDetail;
     default:
       return onAnalysis;

@@ -44,7 +44,7 @@ const std::vector<Binding>& Keymap();
 KeyAction FindAction(std::string_view key, unsigned screen);
 
 // The screen the keys act on: the help while it is shown, else the one `view` belongs to.
-unsigned ScreenOf(viewMode view, bool helpShown);
+unsigned ScreenOf(ViewMode view, bool helpShown);
 
 // "r:refresh  t:trends  ...": the hinted bindings, for the status bar.
 std::string KeyReminder();

@@ -27,14 +27,15 @@
 
 namespace zelk::dashboard {
 
-enum viewMode : int {
-  viewTable = 0,
-  viewDetail = 1,
-  viewTrends = 2,
-  viewNotifications = 3,
-  viewDORA = 4,
-  viewCosts = 5,
-  viewPerformance = 6,
+// The screen the dashboard shows.
+enum class ViewMode : std::uint8_t {
+  Table,
+  Detail,
+  Trends,
+  Notifications,
+  DORA,
+  Costs,
+  Performance,
 };
 
 // Announces runs that newly failed between two fetches.
@@ -57,7 +58,7 @@ struct Model {
   std::shared_ptr<const domain::DORAMetrics> doraMetrics;
   std::shared_ptr<const domain::CostMetrics> costMetrics;
   std::shared_ptr<const domain::PerformanceMetrics> perfMetrics;
-  viewMode currentView = viewTable;
+  ViewMode currentView = ViewMode::Table;
   // Index into the filtered runs.
   std::int64_t selectedIdx = 0;
   // Index into the filtered runs of the first row the table shows; moves only as far as

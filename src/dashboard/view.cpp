@@ -79,9 +79,9 @@ std::vector<std::string> screenBlocks(const Model& model, TimePoint now) {
   if (model.helpShown) return {RenderHelp(model.currentView)};
   const domain::RunList list = model.filteredRuns();
   switch (model.currentView) {
-    case viewTable:
+    case ViewMode::Table:
       return tableBlocks(model, now);
-    case viewDetail: {
+    case ViewMode::Detail: {
       std::vector<std::string> blocks;
       if (model.selectedIdx >= 0 && model.selectedIdx < static_cast<std::int64_t>(list->size())) {
         blocks.push_back(
@@ -90,16 +90,16 @@ std::vector<std::string> screenBlocks(const Model& model, TimePoint now) {
       blocks.push_back(style::Muted.Render("  [esc] back  [o] open in browser"));
       return blocks;
     }
-    case viewTrends:
+    case ViewMode::Trends:
       return {views::RenderTrends(views::CalculateTrends(model.runHistory->Runs(), now))};
-    case viewNotifications:
+    case ViewMode::Notifications:
       return {
           views::RenderNotifications(views::FailureSummary24h(model.runHistory->Runs(), now), now)};
-    case viewDORA:
+    case ViewMode::DORA:
       return reportBlocks(model.doraMetrics, views::RenderDORA, "  Loading DORA metrics...");
-    case viewCosts:
+    case ViewMode::Costs:
       return reportBlocks(model.costMetrics, views::RenderCosts, "  Loading cost metrics...");
-    case viewPerformance:
+    case ViewMode::Performance:
       return reportBlocks(model.perfMetrics, views::RenderPerformance,
                           "  Loading performance metrics...");
   }
@@ -120,7 +120,7 @@ std::string linesFrom(std::string_view text, std::int64_t first, std::int64_t co
 }
 
 // The runs table is never scrolled as a screen: it fits its rows to the window itself.
-bool scrolls(const Model& model) { return model.currentView != viewTable || model.helpShown; }
+bool scrolls(const Model& model) { return model.currentView != ViewMode::Table || model.helpShown; }
 
 // The lines of the current screen's middle part that fit under `header`.
 std::int64_t room(const Model& model, const std::string& header) {

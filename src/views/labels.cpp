@@ -83,7 +83,7 @@ std::string TrendSymbol(std::string_view trend) {
   return label ? render(*label) : style::Dim.Render("→");
 }
 
-std::string severityLabel(std::string_view severity) {
+std::string SeverityLabel(std::string_view severity) {
   const Label* label = find(kSeverities, severity);
   return label ? render(*label) : style::SeverityLow.Render("LOW ");
 }

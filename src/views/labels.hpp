@@ -19,6 +19,6 @@ std::string RatingLabel(std::string_view rating);
 // "↑" improving, "↓" degrading, "→" for anything else.
 std::string TrendSymbol(std::string_view trend);
 // Four characters: "HIGH", "MED " or "LOW " (the fallback).
-std::string severityLabel(std::string_view severity);
+std::string SeverityLabel(std::string_view severity);
 
 }  // namespace zelk::views

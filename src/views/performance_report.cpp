@@ -66,7 +66,7 @@ std::string suggestionSection(const std::vector<domain::Suggestion>& suggestions
   std::size_t shown = std::min(suggestions.size(), kSuggestionsShown);
   for (std::size_t i = 0; i < shown; ++i) {
     const domain::Suggestion& suggestion = suggestions[i];
-    out += fmt::format("    {} {}\n", severityLabel(suggestion.Severity), suggestion.Title);
+    out += fmt::format("    {} {}\n", SeverityLabel(suggestion.Severity), suggestion.Title);
     out += fmt::format("      {}\n", style::Dim.Render(suggestion.Description));
   }
   return out;

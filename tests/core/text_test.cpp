@@ -12,6 +12,8 @@ namespace {
 TEST(AsciiCaseTest, FoldsOnlyAsciiLetters) {
   EXPECT_EQ(AsciiLower("Content-Type: ÉTÉ[Z]@"), "content-type: ÉtÉ[z]@");
   EXPECT_EQ(AsciiLower(std::string_view("A\xC0\xDE", 3)), std::string("a\xC0\xDE"));
+  EXPECT_EQ(AsciiUpper("zelk-runs été[a]`{"), "ZELK-RUNS éTé[A]`{");
+  EXPECT_EQ(AsciiUpper(std::string_view("a\xE0\xFE", 3)), std::string("A\xE0\xFE"));
   EXPECT_TRUE(EqualIgnoringAsciiCase("DurationMs", "durationms"));
   EXPECT_FALSE(EqualIgnoringAsciiCase("Duration", "Durations"));
   EXPECT_FALSE(EqualIgnoringAsciiCase("É", "é"));

@@ -41,9 +41,9 @@ TEST(Keymap, StatusBarReminderIsTheHintedKeys) {
 using KeymapTest = DashboardTest;
 
 struct DirectCase {
-  viewMode from;
+  ViewMode from;
   std::string key;
-  viewMode to;
+  ViewMode to;
   int fetches;
 };
 
@@ -70,12 +70,12 @@ TEST_P(DirectScreenKeysTest, ScreenKeysOpenTheirScreen) {
 INSTANTIATE_TEST_SUITE_P(
     FromAnalysisScreens, DirectScreenKeysTest,
     ::testing::Values(
-        DirectCase{viewTrends, "n", viewNotifications, 0},
-        DirectCase{viewNotifications, "t", viewTrends, 0}, DirectCase{viewTrends, "1", viewDORA, 1},
-        DirectCase{viewDORA, "2", viewCosts, 1}, DirectCase{viewCosts, "3", viewPerformance, 1},
-        DirectCase{viewPerformance, "1", viewDORA, 1}, DirectCase{viewDORA, "t", viewTrends, 0},
+        DirectCase{ViewMode::Trends, "n", ViewMode::Notifications, 0},
+        DirectCase{ViewMode::Notifications, "t", ViewMode::Trends, 0}, DirectCase{ViewMode::Trends, "1", ViewMode::DORA, 1},
+        DirectCase{ViewMode::DORA, "2", ViewMode::Costs, 1}, DirectCase{ViewMode::Costs, "3", ViewMode::Performance, 1},
+        DirectCase{ViewMode::Performance, "1", ViewMode::DORA, 1}, DirectCase{ViewMode::DORA, "t", ViewMode::Trends, 0},
         // The run detail is not an analysis screen: its keys stay as they were.
-        DirectCase{viewDetail, "t", viewDetail, 0}, DirectCase{viewDetail, "2", viewDetail, 0}),
+        DirectCase{ViewMode::Detail, "t", ViewMode::Detail, 0}, DirectCase{ViewMode::Detail, "2", ViewMode::Detail, 0}),
     [](const auto& tested) {
       return "From" + std::to_string(static_cast<int>(tested.param.from)) + "Key" +
              tested.param.key;
@@ -105,7 +105,7 @@ TEST_F(KeymapTest, HelpShowsTheScreensKeysAndTheGlobalOnesUntilClosed) {
   Model still = press(help, {"j", "enter", "1", "/"});
   EXPECT_EQ(middleOf(still), shown);
   EXPECT_EQ(still.selectedIdx, 0);
-  EXPECT_EQ(still.currentView, viewTable);
+  EXPECT_EQ(still.currentView, ViewMode::Table);
 
   EXPECT_EQ(middleOf(press(help, {"?"})), middleOf(table));
   EXPECT_EQ(middleOf(press(help, {"esc"})), middleOf(table));
@@ -120,7 +120,7 @@ TEST_F(KeymapTest, HelpOnAnAnalysisScreenListsItsKeys) {
     EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
   }
   EXPECT_EQ(shown.find("navigate runs"), std::string::npos) << shown;
-  EXPECT_EQ(press(help, {"esc"}).currentView, viewTrends) << "esc closes the help only";
+  EXPECT_EQ(press(help, {"esc"}).currentView, ViewMode::Trends) << "esc closes the help only";
 }
 
 }  // namespace

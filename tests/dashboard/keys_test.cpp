@@ -22,10 +22,10 @@ std::string commandKind(const term::Cmd& cmd) {
 }
 
 struct KeyCase {
-  viewMode view;
+  ViewMode view;
   std::int64_t selected;
   std::string key;
-  viewMode expectedView;
+  ViewMode expectedView;
   std::int64_t expectedSelected;
   std::string command;
 };
@@ -53,53 +53,53 @@ TEST_P(KeyTableTest, KeyChangesScreenSelectionAndCommandAsListed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RunsTable, KeyTableTest,
-                         ::testing::Values(KeyCase{viewTable, 0, "j", viewTable, 1, "none"},
-                                           KeyCase{viewTable, 0, "down", viewTable, 1, "none"},
-                                           KeyCase{viewTable, 2, "j", viewTable, 2, "none"},
-                                           KeyCase{viewTable, 2, "k", viewTable, 1, "none"},
-                                           KeyCase{viewTable, 2, "up", viewTable, 1, "none"},
-                                           KeyCase{viewTable, 0, "k", viewTable, 0, "none"},
-                                           KeyCase{viewTable, 8, "j", viewTable, 8, "none"},
-                                           KeyCase{viewTable, 8, "k", viewTable, 7, "none"},
-                                           KeyCase{viewTable, 1, "enter", viewDetail, 1, "none"},
-                                           KeyCase{viewTable, 8, "enter", viewTable, 8, "none"},
-                                           KeyCase{viewTable, 1, "t", viewTrends, 1, "none"},
-                                           KeyCase{viewTable, 1, "n", viewNotifications, 1, "none"},
-                                           KeyCase{viewTable, 1, "1", viewDORA, 1, "dora"},
-                                           KeyCase{viewTable, 1, "2", viewCosts, 1, "costs"},
-                                           KeyCase{viewTable, 1, "3", viewPerformance, 1, "perf"},
-                                           KeyCase{viewTable, 1, "esc", viewTable, 1, "none"},
-                                           KeyCase{viewTable, 1, "J", viewTable, 1, "none"},
-                                           KeyCase{viewTable, 1, "alt+j", viewTable, 1, "none"},
-                                           KeyCase{viewTable, 1, "r", viewTable, 1, "runs"},
-                                           KeyCase{viewTable, 1, "q", viewTable, 1, "quit"},
-                                           KeyCase{viewTable, 1, "ctrl+c", viewTable, 1, "quit"}),
+                         ::testing::Values(KeyCase{ViewMode::Table, 0, "j", ViewMode::Table, 1, "none"},
+                                           KeyCase{ViewMode::Table, 0, "down", ViewMode::Table, 1, "none"},
+                                           KeyCase{ViewMode::Table, 2, "j", ViewMode::Table, 2, "none"},
+                                           KeyCase{ViewMode::Table, 2, "k", ViewMode::Table, 1, "none"},
+                                           KeyCase{ViewMode::Table, 2, "up", ViewMode::Table, 1, "none"},
+                                           KeyCase{ViewMode::Table, 0, "k", ViewMode::Table, 0, "none"},
+                                           KeyCase{ViewMode::Table, 8, "j", ViewMode::Table, 8, "none"},
+                                           KeyCase{ViewMode::Table, 8, "k", ViewMode::Table, 7, "none"},
+                                           KeyCase{ViewMode::Table, 1, "enter", ViewMode::Detail, 1, "none"},
+                                           KeyCase{ViewMode::Table, 8, "enter", ViewMode::Table, 8, "none"},
+                                           KeyCase{ViewMode::Table, 1, "t", ViewMode::Trends, 1, "none"},
+                                           KeyCase{ViewMode::Table, 1, "n", ViewMode::Notifications, 1, "none"},
+                                           KeyCase{ViewMode::Table, 1, "1", ViewMode::DORA, 1, "dora"},
+                                           KeyCase{ViewMode::Table, 1, "2", ViewMode::Costs, 1, "costs"},
+                                           KeyCase{ViewMode::Table, 1, "3", ViewMode::Performance, 1, "perf"},
+                                           KeyCase{ViewMode::Table, 1, "esc", ViewMode::Table, 1, "none"},
+                                           KeyCase{ViewMode::Table, 1, "J", ViewMode::Table, 1, "none"},
+                                           KeyCase{ViewMode::Table, 1, "alt+j", ViewMode::Table, 1, "none"},
+                                           KeyCase{ViewMode::Table, 1, "r", ViewMode::Table, 1, "runs"},
+                                           KeyCase{ViewMode::Table, 1, "q", ViewMode::Table, 1, "quit"},
+                                           KeyCase{ViewMode::Table, 1, "ctrl+c", ViewMode::Table, 1, "quit"}),
                          [](const auto& tested) { return caseName(tested.param); });
 
 INSTANTIATE_TEST_SUITE_P(Detail, KeyTableTest,
-                         ::testing::Values(KeyCase{viewDetail, 1, "esc", viewTable, 1, "none"},
-                                           KeyCase{viewDetail, 1, "j", viewDetail, 1, "none"},
-                                           KeyCase{viewDetail, 1, "k", viewDetail, 1, "none"},
-                                           KeyCase{viewDetail, 1, "enter", viewDetail, 1, "none"},
-                                           KeyCase{viewDetail, 1, "t", viewDetail, 1, "none"},
-                                           KeyCase{viewDetail, 1, "1", viewDetail, 1, "none"},
-                                           KeyCase{viewDetail, 1, "r", viewDetail, 1, "runs"},
-                                           KeyCase{viewDetail, 1, "q", viewDetail, 1, "quit"}),
+                         ::testing::Values(KeyCase{ViewMode::Detail, 1, "esc", ViewMode::Table, 1, "none"},
+                                           KeyCase{ViewMode::Detail, 1, "j", ViewMode::Detail, 1, "none"},
+                                           KeyCase{ViewMode::Detail, 1, "k", ViewMode::Detail, 1, "none"},
+                                           KeyCase{ViewMode::Detail, 1, "enter", ViewMode::Detail, 1, "none"},
+                                           KeyCase{ViewMode::Detail, 1, "t", ViewMode::Detail, 1, "none"},
+                                           KeyCase{ViewMode::Detail, 1, "1", ViewMode::Detail, 1, "none"},
+                                           KeyCase{ViewMode::Detail, 1, "r", ViewMode::Detail, 1, "runs"},
+                                           KeyCase{ViewMode::Detail, 1, "q", ViewMode::Detail, 1, "quit"}),
                          [](const auto& tested) { return caseName(tested.param); });
 
 INSTANTIATE_TEST_SUITE_P(
     AnalysisScreens, KeyTableTest,
-    ::testing::Values(KeyCase{viewTrends, 2, "esc", viewTable, 2, "none"},
-                      KeyCase{viewNotifications, 2, "esc", viewTable, 2, "none"},
-                      KeyCase{viewDORA, 2, "esc", viewTable, 2, "none"},
-                      KeyCase{viewCosts, 2, "esc", viewTable, 2, "none"},
-                      KeyCase{viewPerformance, 2, "esc", viewTable, 2, "none"},
-                      KeyCase{viewTrends, 2, "j", viewTrends, 2, "none"},
-                      KeyCase{viewNotifications, 2, "enter", viewNotifications, 2, "none"},
-                      KeyCase{viewDORA, 2, "2", viewCosts, 2, "costs"},
-                      KeyCase{viewCosts, 2, "o", viewCosts, 2, "none"},
-                      KeyCase{viewCosts, 2, "r", viewCosts, 2, "runs"},
-                      KeyCase{viewPerformance, 2, "ctrl+c", viewPerformance, 2, "quit"}),
+    ::testing::Values(KeyCase{ViewMode::Trends, 2, "esc", ViewMode::Table, 2, "none"},
+                      KeyCase{ViewMode::Notifications, 2, "esc", ViewMode::Table, 2, "none"},
+                      KeyCase{ViewMode::DORA, 2, "esc", ViewMode::Table, 2, "none"},
+                      KeyCase{ViewMode::Costs, 2, "esc", ViewMode::Table, 2, "none"},
+                      KeyCase{ViewMode::Performance, 2, "esc", ViewMode::Table, 2, "none"},
+                      KeyCase{ViewMode::Trends, 2, "j", ViewMode::Trends, 2, "none"},
+                      KeyCase{ViewMode::Notifications, 2, "enter", ViewMode::Notifications, 2, "none"},
+                      KeyCase{ViewMode::DORA, 2, "2", ViewMode::Costs, 2, "costs"},
+                      KeyCase{ViewMode::Costs, 2, "o", ViewMode::Costs, 2, "none"},
+                      KeyCase{ViewMode::Costs, 2, "r", ViewMode::Costs, 2, "runs"},
+                      KeyCase{ViewMode::Performance, 2, "ctrl+c", ViewMode::Performance, 2, "quit"}),
     [](const auto& tested) { return caseName(tested.param); });
 
 using KeysTest = DashboardTest;
@@ -177,7 +177,7 @@ TEST_F(KeysTest, RefreshOnAnAnalysisScreenKeepsTheScreenAndItsReport) {
   auto costs = std::make_shared<const domain::CostMetrics>();
   Model model = feed(readyModel(), {fetched({RunBuilder("1")}), fetchCostsMsg{.metrics = costs}});
   model = press(model, {"2", "r"});
-  EXPECT_EQ(model.currentView, viewCosts);
+  EXPECT_EQ(model.currentView, ViewMode::Costs);
   EXPECT_EQ(model.costMetrics, costs);
   EXPECT_TRUE(model.loading);
 }

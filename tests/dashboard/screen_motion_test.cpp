@@ -120,7 +120,7 @@ std::shared_ptr<const domain::PerformanceMetrics> tallReport() {
 
 TEST_F(DashboardTest, TallScreensScrollBetweenTheHeaderAndTheStatusBar) {
   Model whole = feed(readyModel(100, 200), {fetched({RunBuilder("1")})});
-  whole.currentView = viewPerformance;
+  whole.currentView = ViewMode::Performance;
   whole = feed(whole, {fetchPerformanceMsg{.metrics = tallReport()}});
   const std::vector<std::string> all = linesOf(whole.View(kNow));
   // The report between the header's blank line and the status bar's.

@@ -191,7 +191,7 @@ TEST_F(ViewTest, DetailShowsTheSelectedRunAndItsHelpLine) {
 
 TEST_F(ViewTest, DetailOfASelectionOutsideTheListShowsOnlyTheFrameAndHelpLine) {
   Model model = feed(readyModel(100, 30), {fetched({RunBuilder("1")})});
-  model.currentView = viewDetail;
+  model.currentView = ViewMode::Detail;
   model.selectedIdx = 3;
   std::vector<std::string> lines = linesOf(model.View(kNow));
   std::vector<std::string> afterHeader(lines.begin() + 3, lines.end());
@@ -246,17 +246,17 @@ TEST_F(ViewTest, AnalysisScreensShowTheLoadingTextThenTheReport) {
   auto perf = std::make_shared<const domain::PerformanceMetrics>();
 
   struct Screen {
-    viewMode view;
+    ViewMode view;
     std::string loading;
     term::Msg answer;
     std::string report;
   };
   const std::vector<Screen> screens{
-      {viewDORA, "  Loading DORA metrics...", fetchDORAMsg{.metrics = dora},
+      {ViewMode::DORA, "  Loading DORA metrics...", fetchDORAMsg{.metrics = dora},
        views::RenderDORA(*dora)},
-      {viewCosts, "  Loading cost metrics...", fetchCostsMsg{.metrics = costs},
+      {ViewMode::Costs, "  Loading cost metrics...", fetchCostsMsg{.metrics = costs},
        views::RenderCosts(*costs)},
-      {viewPerformance, "  Loading performance metrics...", fetchPerformanceMsg{.metrics = perf},
+      {ViewMode::Performance, "  Loading performance metrics...", fetchPerformanceMsg{.metrics = perf},
        views::RenderPerformance(*perf)},
   };
   for (const Screen& s : screens) {

@@ -37,7 +37,7 @@ std::string status(const std::string& s) { return StatusSymbol(s); }
 std::string provider(const std::string& s) { return ProviderLabel(s); }
 std::string rating(const std::string& s) { return RatingLabel(s); }
 std::string trend(const std::string& s) { return TrendSymbol(s); }
-std::string severity(const std::string& s) { return severityLabel(s); }
+std::string severity(const std::string& s) { return SeverityLabel(s); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LabelTest,

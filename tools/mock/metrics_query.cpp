@@ -1,11 +1,10 @@
 #include "metrics_query.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <string_view>
 
-#include "ascii.hpp"
+#include "core/text.hpp"
 
 namespace zelk::mock {
 
@@ -15,13 +14,7 @@ std::vector<std::string> splitList(std::string_view text) {
   std::vector<std::string> items;
   while (!text.empty()) {
     const std::size_t comma = std::min(text.find(','), text.size());
-    std::string_view item = text.substr(0, comma);
-    while (!item.empty() && std::isspace(static_cast<unsigned char>(item.front()))) {
-      item.remove_prefix(1);
-    }
-    while (!item.empty() && std::isspace(static_cast<unsigned char>(item.back()))) {
-      item.remove_suffix(1);
-    }
+    const std::string_view item = TrimAsciiSpace(text.substr(0, comma));
     if (!item.empty()) items.emplace_back(item);
     text.remove_prefix(std::min(comma + 1, text.size()));
   }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -15,8 +14,8 @@
 #include <sstream>
 #include <thread>
 
-#include "ascii.hpp"
 #include "connection_abort.hpp"
+#include "core/text.hpp"
 #include "service.hpp"
 #include "wire_encode.hpp"
 
