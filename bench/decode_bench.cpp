@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -96,14 +97,14 @@ const std::string& runsBody() {
 }
 
 // The body as the client receives it: one buffer with the parser's padding behind it.
-const zelk::api::ResponseBody& receivedBody() {
-  static const zelk::api::ResponseBody body(runsBody());
+const std::shared_ptr<const zelk::api::ResponseBody>& receivedBody() {
+  static const auto body = std::make_shared<const zelk::api::ResponseBody>(runsBody());
   return body;
 }
 
 // The parse alone, of the bytes where they lie, as the decoder parses them.
 void BM_SimdjsonDOMParse(benchmark::State& state) {
-  const zelk::api::ResponseBody& body = receivedBody();
+  const zelk::api::ResponseBody& body = *receivedBody();
   simdjson::dom::parser parser;
   for (auto _ : state) {
     simdjson::dom::element root;
@@ -123,7 +124,7 @@ bool decodedAll(const RunsResult& runs) { return runs && runs->size() == kRuns; 
 // Decoding into the caller's records; freeing them is the owner's business (the dashboard
 // keeps a list for a whole refresh interval), so it happens outside the timed region.
 void BM_DecodeRuns(benchmark::State& state) {
-  const zelk::api::ResponseBody& body = receivedBody();
+  const std::shared_ptr<const zelk::api::ResponseBody>& body = receivedBody();
   for (auto _ : state) {
     RunsResult runs = zelk::api::decode<std::vector<zelk::domain::PipelineRun>>(body);
     if (!decodedAll(runs)) {
@@ -135,13 +136,13 @@ void BM_DecodeRuns(benchmark::State& state) {
     runs = RunsResult{};
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body->size()));
 }
 
 // The same with the previous list freed inside the loop: the cost of one refresh that
 // replaces a list.
 void BM_DecodeAndFreeRuns(benchmark::State& state) {
-  const zelk::api::ResponseBody& body = receivedBody();
+  const std::shared_ptr<const zelk::api::ResponseBody>& body = receivedBody();
   for (auto _ : state) {
     RunsResult runs = zelk::api::decode<std::vector<zelk::domain::PipelineRun>>(body);
     if (!decodedAll(runs)) {
@@ -150,13 +151,13 @@ void BM_DecodeAndFreeRuns(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(runs);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body->size()));
 }
 
-// The floor under any decoder into these records: copying an already decoded list makes
-// the same allocations and byte copies, with no JSON work at all.
+// Copying an already decoded list: what a decoder into these records costs beyond the JSON
+// walk (the list, the jobs' lists, the texts that own their bytes).
 void BM_CopyDecodedRuns(benchmark::State& state) {
-  const zelk::api::ResponseBody& body = receivedBody();
+  const std::shared_ptr<const zelk::api::ResponseBody>& body = receivedBody();
   const RunsResult decoded = zelk::api::decode<std::vector<zelk::domain::PipelineRun>>(body);
   if (!decodedAll(decoded)) {
     state.SkipWithError("decode failed");
@@ -169,7 +170,7 @@ void BM_CopyDecodedRuns(benchmark::State& state) {
     copy = {};
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body->size()));
 }
 
 BENCHMARK(BM_SimdjsonDOMParse)->Unit(benchmark::kMillisecond);

@@ -20,7 +20,7 @@ template <class T>
 Result<T> fetch(const Client& client, const std::string& path, const Params& params = {}) {
   Result<ResponseBody> body = client.get(path, params);
   if (!body) return Fail(std::move(body.error()));
-  return decode<T>(*body);
+  return decode<T>(std::move(*body));
 }
 
 bool hasControlCharacter(std::string_view text) {

@@ -27,49 +27,90 @@ std::string parseErrorText(simdjson::error_code error) {
 static_assert(ResponseBody::Padding >= simdjson::SIMDJSON_PADDING,
               "a response body is parsed in place, padding included");
 
-// Parses `body`, then reads its root into a Record in one walk. The parser is reused by
-// each thread so that its buffers, sized for the largest body so far, are not reallocated
-// on every refresh. A padded body is parsed where it lies; any other is copied first.
+using Body = std::shared_ptr<const ResponseBody>;
+
+// Reads the whole document into `record`, checking that nothing follows its root. The
+// parser is reused by each thread so that its index, sized for the largest body so far, is
+// not reallocated on every refresh.
 template <class Record>
-Result<Record> readBody(std::string_view body, bool padded) {
-  thread_local simdjson::dom::parser parser;
-  simdjson::dom::element root;
-  simdjson::error_code error = parser.parse(body.data(), body.size(), !padded).get(root);
-  // The parser refuses ill-formed UTF-8, but one broken byte in a job name should not hide
-  // a whole run list: parse a repaired copy instead. The parser checks UTF-8 anyway, so
-  // well-formed bodies pay nothing for this.
-  std::string repaired;
-  if (error == simdjson::UTF8_ERROR) {
-    repaired = ReplaceInvalidUTF8(body);
-    error = parser.parse(repaired.data(), repaired.size()).get(root);
+json::Status readDocument(const ResponseBody& body, Record& record) {
+  thread_local simdjson::ondemand::parser parser;
+  simdjson::ondemand::document document;
+  if (auto error = parser.iterate(body.data(), body.size(), body.readable()).get(document)) {
+    return std::unexpected(json::invalid(error));
   }
-  if (error != simdjson::SUCCESS) return Fail(parseErrorText(error));
+  simdjson::ondemand::json_type type;
+  if (auto error = document.type().get(type)) return std::unexpected(json::invalid(error));
+  if (type != simdjson::ondemand::json_type::object) {
+    return std::unexpected(json::typeMismatch("an object", type));
+  }
+  json::Value root;
+  if (auto error = document.get_value().get(root)) return std::unexpected(json::invalid(error));
+  if (json::Status status = json::readValue(root, record); !status) return status;
+  // Past the root's end there is no location left, unless something follows it.
+  if (document.current_location().error() != simdjson::OUT_OF_BOUNDS) {
+    return std::unexpected(json::invalid(simdjson::TRAILING_CONTENT));
+  }
+  return {};
+}
+
+// The text of a failed read. A body that is not valid JSON is reported in the words of a
+// full parse, wherever its fault lies, and before any member of the wrong type: the read
+// walks the body lazily and may meet a wrong type before it reaches a fault further on.
+std::string failureText(const ResponseBody& body, const json::Failure& failure) {
+  thread_local simdjson::dom::parser validator;
+  if (auto error = validator.parse(body.data(), body.size(), false).error()) {
+    return parseErrorText(error);
+  }
+  return failure.error != simdjson::SUCCESS ? parseErrorText(failure.error) : failure.Text();
+}
+
+// Reads `body` into a Record in one walk. The parser refuses ill-formed UTF-8, but one
+// broken byte in a job name should not hide a whole run list: a repaired copy is read
+// instead, and `body` becomes that copy, since the record's texts point into it. The
+// parser checks UTF-8 anyway, so well-formed bodies pay nothing for this.
+template <class Record>
+Result<Record> readBody(Body& body) {
   Record record;
-  if (json::Status status = json::readValue(root, record); !status) {
-    return Fail(status.error().Text());
+  json::Status status = readDocument(*body, record);
+  if (!status && status.error().error == simdjson::UTF8_ERROR) {
+    body = std::make_shared<const ResponseBody>(ReplaceInvalidUTF8(body->View()));
+    record = Record{};
+    status = readDocument(*body, record);
   }
+  if (!status) return Fail(failureText(*body, status.error()));
   return record;
 }
+
+// Runs keep the body their texts point into; the other records own their texts.
+void keepAlive(domain::PipelineRun& run, const Body& body) { run.Storage.Bytes = body; }
+void keepAlive(std::vector<domain::PipelineRun>& runs, const Body& body) {
+  for (domain::PipelineRun& run : runs) keepAlive(run, body);
+}
+template <class Record>
+void keepAlive(Record&, const Body&) {}
 
 }  // namespace
 
 template <class T>
-Result<T> decode(const ResponseBody& body) {
-  Result<Envelope<T>> envelope = readBody<Envelope<T>>(body.View(), true);
+Result<T> decode(Body body) {
+  Result<Envelope<T>> envelope = readBody<Envelope<T>>(body);
   if (!envelope) return Fail("decoding response", std::move(envelope.error()));
+  keepAlive(envelope->Data, body);
   return std::move(envelope->Data);
 }
 
-template Result<std::vector<domain::PipelineRun>> decode(const ResponseBody&);
-template Result<domain::PipelineRun> decode(const ResponseBody&);
-template Result<std::vector<domain::Connection>> decode(const ResponseBody&);
-template Result<std::vector<domain::Repository>> decode(const ResponseBody&);
-template Result<domain::DORAMetrics> decode(const ResponseBody&);
-template Result<domain::CostMetrics> decode(const ResponseBody&);
-template Result<domain::PerformanceMetrics> decode(const ResponseBody&);
+template Result<std::vector<domain::PipelineRun>> decode(Body);
+template Result<domain::PipelineRun> decode(Body);
+template Result<std::vector<domain::Connection>> decode(Body);
+template Result<std::vector<domain::Repository>> decode(Body);
+template Result<domain::DORAMetrics> decode(Body);
+template Result<domain::CostMetrics> decode(Body);
+template Result<domain::PerformanceMetrics> decode(Body);
 
-Result<APIErrorResponse> decodeErrorResponse(std::string_view body) {
-  Result<APIErrorResponse> response = readBody<APIErrorResponse>(body, false);
+Result<APIErrorResponse> decodeErrorResponse(std::string_view text) {
+  Body body = std::make_shared<const ResponseBody>(text);
+  Result<APIErrorResponse> response = readBody<APIErrorResponse>(body);
   if (!response) return Fail("decoding error response", std::move(response.error()));
   return response;
 }

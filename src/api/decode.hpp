@@ -3,6 +3,7 @@
 // unknown members ignored; a wrong type fails the whole decode, naming the member).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +28,17 @@ struct APIErrorResponse {
 };
 
 // T taken out of the body's "data" envelope; absent or null "data" is an empty T.
-// Failure is "decoding response: " and the reason. The body is parsed where it lies.
+// Failure is "decoding response: " and the reason. The body is parsed where it lies, and
+// the texts of decoded runs point into it: each run shares the body's ownership.
 // Instantiated for the seven results: vector<PipelineRun>, PipelineRun, vector<Connection>,
 // vector<Repository>, DORAMetrics, CostMetrics, PerformanceMetrics.
 template <class T>
-Result<T> decode(const ResponseBody& body);
+Result<T> decode(std::shared_ptr<const ResponseBody> body);
+
+template <class T>
+Result<T> decode(ResponseBody&& body) {
+  return decode<T>(std::make_shared<const ResponseBody>(std::move(body)));
+}
 
 // The same from a text that has no padding behind it, by way of a copy.
 template <class T>

@@ -41,7 +41,7 @@ void WatchView::Failed(const std::string& id, const domain::PipelineRun* last, c
 
 void WatchView::Clear() { draw(""); }
 
-std::string WatchView::hint(const std::string& id) const {
+std::string WatchView::hint(std::string_view id) const {
   return style::Dim.Render(
       fmt::format("Watching run {} every {}; press ctrl+c to stop", id, interval_));
 }

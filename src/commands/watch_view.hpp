@@ -27,7 +27,7 @@ class WatchView {
   void Clear();
 
  private:
-  std::string hint(const std::string& id) const;
+  std::string hint(std::string_view id) const;
   // Replaces the previous frame: back to its first line, clear below, write the new one.
   void draw(const std::string& frame);
 

@@ -67,7 +67,7 @@ RunHistory appendHistory(const RunHistory& history, const domain::RunList& fetch
     if (list != kCopied) {
       merged.add(history.runs_[i], list);
     } else {
-      copied->push_back(*history.runs_[i]);
+      copied->push_back(domain::OwnedCopy(*history.runs_[i]));
       merged.add(&copied->back(), copiedIndex);
     }
   }

@@ -6,9 +6,10 @@
 // meanwhile), so the history does not copy runs: it points into the fetched lists themselves
 // and keeps those lists alive. To keep that from holding on to whole lists for the sake of a few
 // runs, a list stays shared only while at least half of its runs are still in the history;
-// the few left of any other list are copied into a small list of their own. So the history
-// never keeps more than twice the runs it shows, and each run is copied a bounded number of
-// times over its life.
+// the few left of any other list are copied into a small list of their own, with texts of
+// their own, so that they keep neither that list nor the response it was decoded from. So
+// the history never keeps more than twice the runs it shows, and each run is copied a
+// bounded number of times over its life.
 #pragma once
 
 #include <cstdint>

@@ -82,7 +82,7 @@ Step back(const Model& model) { return show(model, ViewMode::Table); }
 Step openSelectedRun(const Model& model) {
   const domain::RunList list = model.filteredRuns();
   if (model.selectedIdx < 0 || model.selectedIdx >= count(list)) return unchanged(model);
-  std::string url = (*list)[static_cast<std::size_t>(model.selectedIdx)].URL;
+  std::string url = (*list)[static_cast<std::size_t>(model.selectedIdx)].URL.String();
   return {model, [url = std::move(url)]() -> term::Msg {
             static_cast<void>(openInBrowser(url));
             return {};

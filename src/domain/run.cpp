@@ -24,7 +24,7 @@ bool expect(std::string_view text, std::size_t pos, char c) {
 
 }  // namespace
 
-TimePoint ParseTimestamp(const std::string& text) {
+TimePoint ParseTimestamp(std::string_view text) {
   using namespace std::chrono;
   std::string_view s = text;
   int year, month, day, hour, minute, second;
@@ -72,7 +72,12 @@ TimePoint ParseTimestamp(const std::string& text) {
   return local - minutes{offsetMinutes};
 }
 
-std::string PipelineRun::Key() const { return Provider + ":" + Repository + ":" + ID; }
+std::string PipelineRun::Key() const {
+  std::string key;
+  key.reserve(Provider.size() + Repository.size() + ID.size() + 2);
+  key.append(Provider).append(":").append(Repository).append(":").append(ID);
+  return key;
+}
 
 TimePoint PipelineRun::UpdatedAtTime() const { return ParseTimestamp(UpdatedAt); }
 
@@ -83,6 +88,22 @@ std::vector<const PipelineRun*> RefsOf(const std::vector<PipelineRun>& runs) {
   refs.reserve(runs.size());
   for (const PipelineRun& run : runs) refs.push_back(&run);
   return refs;
+}
+
+PipelineRun OwnedCopy(const PipelineRun& run) {
+  PipelineRun copy = run;
+  for (Text* text : {&copy.ID, &copy.InternalID, &copy.Provider, &copy.Repository, &copy.Pipeline,
+                     &copy.Branch, &copy.Commit, &copy.CommitSha, &copy.CommitTimestamp,
+                     &copy.Trigger, &copy.StartedAt, &copy.UpdatedAt, &copy.URL}) {
+    *text = text->Owned();
+  }
+  for (Job& job : copy.Jobs) {
+    job.Name = job.Name.Owned();
+    job.StartedAt = job.StartedAt.Owned();
+    job.UpdatedAt = job.UpdatedAt.Owned();
+  }
+  copy.Storage = {};
+  return copy;
 }
 
 // A Duration counts nanoseconds and holds about 292 years; a longer run (which only a broken

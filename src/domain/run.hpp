@@ -10,39 +10,50 @@
 
 #include "core/clock.hpp"
 #include "domain/run_status.hpp"
+#include "domain/text.hpp"
 
 namespace zelk::domain {
 
 // Reads the strict RFC 3339 form the service uses ("2026-12-15T10:00:00.5Z", or with a
 // numeric offset); anything else is the zero time.
-TimePoint ParseTimestamp(const std::string& text);
+TimePoint ParseTimestamp(std::string_view text);
+
+// Shared ownership of the bytes that borrowed texts point into, whatever holds them.
+struct TextStorage {
+  std::shared_ptr<const void> Bytes;
+
+  bool operator==(const TextStorage&) const { return true; }
+};
 
 struct Job {
-  std::string Name;
+  Text Name;
   RunStatus Status;
-  std::string StartedAt;
-  std::string UpdatedAt;
+  Text StartedAt;
+  Text UpdatedAt;
 
   bool operator==(const Job&) const = default;
 };
 
 struct PipelineRun {
-  std::string ID;
-  std::string InternalID;
-  std::string Provider;
-  std::string Repository;
-  std::string Pipeline;
-  std::string Branch;
-  std::string Commit;
-  std::string CommitSha;
-  std::string CommitTimestamp;
+  Text ID;
+  Text InternalID;
+  Text Provider;
+  Text Repository;
+  Text Pipeline;
+  Text Branch;
+  Text Commit;
+  Text CommitSha;
+  Text CommitTimestamp;
   RunStatus Status;
-  std::string Trigger;
-  std::string StartedAt;
-  std::string UpdatedAt;
-  std::string URL;
+  Text Trigger;
+  Text StartedAt;
+  Text UpdatedAt;
+  Text URL;
   std::int64_t DurationMs = 0;
   std::vector<Job> Jobs;
+  // What the borrowed texts above point into: the decoded response, kept alive as long as
+  // any run of it. It takes no part in comparing runs.
+  TextStorage Storage;
 
   // Provider, repository and id joined by colons, unescaped: a run's identity across fetches.
   std::string Key() const;
@@ -66,5 +77,8 @@ using RunRefs = std::span<const PipelineRun* const>;
 
 // Pointers to each run of `runs`, in order, for the operations that read RunRefs.
 std::vector<const PipelineRun*> RefsOf(const std::vector<PipelineRun>& runs);
+
+// A copy of `run` whose texts all own their bytes and which keeps no response alive.
+PipelineRun OwnedCopy(const PipelineRun& run);
 
 }  // namespace zelk::domain

@@ -34,7 +34,7 @@ std::size_t KeyHash(const PipelineRun& run) {
   if (length > kKeyBuffer) return std::hash<std::string>{}(run.Key());
   char text[kKeyBuffer];
   char* out = text;
-  for (const std::string* part : {&run.Provider, &run.Repository, &run.ID}) {
+  for (const Text* part : {&run.Provider, &run.Repository, &run.ID}) {
     if (part != &run.Provider) *out++ = ':';
     std::memcpy(out, part->data(), part->size());
     out += part->size();

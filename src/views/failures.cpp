@@ -16,11 +16,11 @@ namespace {
 using namespace std::chrono_literals;
 
 FailureSummary summarize(const domain::PipelineRun& run, TimePoint failedAt) {
-  return FailureSummary{.Repository = run.Repository,
-                        .Workflow = run.Pipeline,
-                        .RunID = run.ID,
+  return FailureSummary{.Repository = run.Repository.String(),
+                        .Workflow = run.Pipeline.String(),
+                        .RunID = run.ID.String(),
                         .FailedAt = failedAt,
-                        .URL = run.URL};
+                        .URL = run.URL.String()};
 }
 
 struct RepositoryGroup {

@@ -9,7 +9,7 @@ namespace {
 
 // The job of `run` named `name`; looked up at `index` first, where it stays while the service
 // keeps its job order, so following a run is linear in its jobs.
-const domain::Job* jobNamed(const domain::PipelineRun& run, const std::string& name,
+const domain::Job* jobNamed(const domain::PipelineRun& run, std::string_view name,
                             std::size_t index) {
   if (index < run.Jobs.size() && run.Jobs[index].Name == name) return &run.Jobs[index];
   const auto found =

@@ -61,9 +61,9 @@ const Table& RunsTable() {
 Cells RunCells(const domain::PipelineRun& run, TimePoint now) {
   return {StatusSymbol(run.Status),
           ProviderLabel(run.Provider),
-          run.Repository,
-          run.Pipeline,
-          run.Branch,
+          run.Repository.String(),
+          run.Pipeline.String(),
+          run.Branch.String(),
           FormatDurationMs(run.DurationMs),
           TimeAgo(run.UpdatedAtTime(), now)};
 }
@@ -107,7 +107,7 @@ std::string RenderWideRunsTable(const std::vector<domain::PipelineRun>& runs, st
   std::vector<Cells> rows(rowsShown(runs, limit));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     rows[i] = RunCells(runs[i], now);
-    rows[i].push_back(runs[i].ID);
+    rows[i].push_back(runs[i].ID.String());
   }
   const Table table = wideRunsTable().FittedTo(rows);
   std::string out = table.Header();

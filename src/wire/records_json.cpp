@@ -5,7 +5,7 @@ namespace zelk::wire {
 namespace {
 
 // Absent times are empty texts once decoded; null says so in the service's own terms.
-void timeMember(JsonWriter& json, std::string_view name, const std::string& time) {
+void timeMember(JsonWriter& json, std::string_view name, std::string_view time) {
   json.Key(name);
   if (time.empty()) {
     json.Null();

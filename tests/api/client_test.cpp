@@ -116,9 +116,9 @@ TEST_F(ClientTest, DecodesWhatTheServiceSendsAndFindsEachListedRunById) {
   // One run per provider: their ids differ in form (digits, braces, "#").
   std::set<std::string> providersSeen;
   for (const domain::PipelineRun& run : *runs) {
-    if (!providersSeen.insert(run.Provider).second) continue;
+    if (!providersSeen.insert(run.Provider.String()).second) continue;
     SCOPED_TRACE(run.ID);
-    const Result<domain::PipelineRun> one = client().GetRun(run.ID);
+    const Result<domain::PipelineRun> one = client().GetRun(run.ID.String());
     ASSERT_TRUE(one) << one.error().Text();
     EXPECT_EQ(one->Key(), run.Key());
   }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -401,11 +402,73 @@ INSTANTIATE_TEST_SUITE_P(
     caseName<FailureCase>);
 
 TEST(DecodeTest, MalformedBodiesFailAsInvalidJSON) {
+  // Faults in members nothing reads, and faults behind a member of the wrong type, are
+  // reported as what they are: the body is not JSON.
   for (const std::string body :
        {"<html><body>Bad Gateway</body></html>", R"({"data": [{"id": "1"})",
-        R"({"data": []} trailing)", R"({"data": [], "x": tru})", R"({"data": [], "x": [1,]})"}) {
+        R"({"data": []} trailing)", R"({"data": []}{})", R"({"data": [], "x": tru})",
+        R"({"data": [], "x": [1,]})", R"({"data": [], "x": {"y": nul}})",
+        R"({"data": [], "x": "bad \q escape"})", R"({"data": [], "x": 99999999999999999999})",
+        R"({"data": [], "x": 01})", R"({"data": [], "x": [1 2]})",
+        R"({"data": [{"id": 7}, {"id": tru}]})", R"({"data": [{"id": 7}], "x": [})",
+        R"({"data": [], "DATA": [}, "Data": 1})", "{\"data\": [{\"id\": \"a\nb\"}]}",
+        R"({"data": [{"id": "1"}]]})"}) {
     EXPECT_TRUE(decodeError<Runs>(body).starts_with("decoding response: invalid JSON: ")) << body;
   }
+}
+
+TEST(DecodeTest, EscapedKeysMatchTheirMembers) {
+  const auto runs = decodeOK<Runs>(R"({"d\u0061ta": [{"\u0069d": "7", "br\u0061nch": "m"}]})");
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].ID, "7");
+  EXPECT_EQ(runs[0].Branch, "m");
+}
+
+// Run texts are views of the body unless decoding changed them, and the runs keep the body
+// alive after everything else has let go of it.
+TEST(DecodeTest, RunTextsPointIntoTheBodyTheRunsKeepAlive) {
+  auto body = std::make_shared<const ResponseBody>(
+      std::string_view(R"({"data": [{"id": "7", "repository": "acme/web", "branch": "feat\/x",)"
+                       R"( "pipeline": "a\u001bb", "jobs": [{"name": "lint"}]}]})"));
+  const std::weak_ptr<const ResponseBody> watch = body;
+  const char* const begin = body->data();
+  const char* const end = begin + body->size();
+  const auto inBody = [&](const domain::Text& text) {
+    return text.data() >= begin && text.data() + text.size() <= end;
+  };
+
+  Result<Runs> runs = decode<Runs>(std::move(body));
+  ASSERT_TRUE(runs) << runs.error().Text();
+  const PipelineRun& run = runs->at(0);
+  EXPECT_TRUE(inBody(run.ID));
+  EXPECT_TRUE(inBody(run.Repository));
+  EXPECT_TRUE(inBody(run.Jobs.at(0).Name));
+  EXPECT_EQ(run.Branch, "feat/x");  // unescaped, so a copy of its own
+  EXPECT_FALSE(inBody(run.Branch));
+  EXPECT_EQ(run.Pipeline, "a^[b");  // cleaned, so a copy of its own
+  EXPECT_FALSE(inBody(run.Pipeline));
+
+  EXPECT_FALSE(watch.expired());
+  const Runs copies = *runs;
+  runs = Runs{};
+  EXPECT_FALSE(watch.expired());
+  EXPECT_EQ(copies.at(0).Repository, "acme/web");
+  const PipelineRun owned = domain::OwnedCopy(copies.at(0));
+  const_cast<Runs&>(copies).clear();
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(owned.Repository, "acme/web");
+  EXPECT_EQ(owned.Jobs.at(0).Name, "lint");
+}
+
+TEST(DecodeTest, RunsOfARepairedBodyKeepTheRepairedCopy) {
+  auto body = std::make_shared<const ResponseBody>(
+      std::string_view("{\"data\": [{\"id\": \"1\", \"repository\": \"caf\xe9\"}]}"));
+  const std::weak_ptr<const ResponseBody> original = body;
+  Result<Runs> runs = decode<Runs>(std::move(body));
+  ASSERT_TRUE(runs) << runs.error().Text();
+  EXPECT_TRUE(original.expired());  // the runs point into the repaired copy only
+  EXPECT_EQ(runs->at(0).Repository, "caf\xef\xbf\xbd");
+  EXPECT_EQ(runs->at(0).ID, "1");
 }
 
 TEST(DecodeTest, FailureKeepsTheInnerErrorReachable) {

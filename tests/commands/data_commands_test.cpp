@@ -109,7 +109,8 @@ TEST(FilterRuns, KeepsRunsPassingAllThreeTestsInOrder) {
            Case{"", "", "API", {}},
        }) {
     std::vector<std::string> ids;
-    for (const auto& run : filterRuns(runs, c.status, c.provider, c.repo)) ids.push_back(run.ID);
+    for (const auto& run : filterRuns(runs, c.status, c.provider, c.repo))
+      ids.push_back(run.ID.String());
     EXPECT_EQ(ids, c.ids) << c.status << "|" << c.provider << "|" << c.repo;
   }
 }

@@ -97,6 +97,30 @@ TEST(AppendHistory, PointsIntoTheFetchedListInsteadOfCopyingIt) {
   EXPECT_EQ(merged.Runs()[2], &(*first)[0]) << "half of the first list is still shown";
 }
 
+// Decoded runs point into their response; the few runs left of an old list are copied with
+// texts of their own, so that the history lets that response go.
+TEST(AppendHistory, RunsCopiedOutOfAnOldListKeepNoResponseAlive) {
+  auto response = std::make_shared<const std::string>("acme/api");
+  const std::weak_ptr<const std::string> watch = response;
+  std::vector<domain::PipelineRun> old;
+  for (const char* id : {"0", "1", "2", "3"}) {
+    domain::PipelineRun run = RunBuilder(id);
+    run.Repository = domain::Text::Borrow(*response);
+    run.Storage.Bytes = response;
+    old.push_back(run);
+  }
+  RunHistory history = appendHistory(RunHistory{}, listOf(std::move(old)), kNow);
+  response.reset();
+  ASSERT_FALSE(watch.expired());
+
+  const auto fresh = [](const char* id) { return RunBuilder(id).Repository("acme/api").Build(); };
+  history = appendHistory(history, listOf({fresh("1"), fresh("2"), fresh("3")}), kNow);
+  ASSERT_EQ(history.size(), 4u);
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(history.Runs()[3]->ID, "0");
+  EXPECT_EQ(history.Runs()[3]->Repository, "acme/api");
+}
+
 // The straightforward merge, copying every run, that the shared history must match.
 std::vector<domain::PipelineRun> copyingMerge(const std::vector<domain::PipelineRun>& history,
                                               const std::vector<domain::PipelineRun>& fetched,

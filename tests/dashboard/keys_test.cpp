@@ -185,7 +185,7 @@ TEST_F(KeysTest, RefreshOnAnAnalysisScreenKeepsTheScreenAndItsReport) {
 TEST_F(KeysTest, OpenKeyOpensTheSelectedRunsPageOnTheTableAndDetailOnly) {
   FakeOpener opener;
   domain::PipelineRun noURL = RunBuilder("4");
-  noURL.URL.clear();
+  noURL.URL = "";
   domain::PipelineRun notWeb = RunBuilder("5");
   notWeb.URL = "file:///etc/passwd";
   Model model = feed(readyModel(),
@@ -203,8 +203,8 @@ TEST_F(KeysTest, OpenKeyOpensTheSelectedRunsPageOnTheTableAndDetailOnly) {
   open({"j", "j", "enter"});
   std::vector<std::string> opened = opener.waitForURLs(2);
   std::sort(opened.begin(), opened.end());  // the openers run concurrently
-  EXPECT_EQ(opened,
-            (std::vector<std::string>{RunBuilder("2").Build().URL, RunBuilder("3").Build().URL}));
+  EXPECT_EQ(opened, (std::vector<std::string>{RunBuilder("2").Build().URL.String(),
+                                              RunBuilder("3").Build().URL.String()}));
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST(RunKeySet, GrowsPastItsExpectedSizeWithoutLosingRuns) {
   RunKeySet set(1);
   for (const PipelineRun& r : runs) EXPECT_TRUE(set.insert(r));
   for (const PipelineRun& r : runs) {
-    EXPECT_TRUE(set.contains(run("github", "acme/web", r.ID))) << r.ID;
+    EXPECT_TRUE(set.contains(run("github", "acme/web", r.ID.String()))) << r.ID;
     EXPECT_FALSE(set.insert(r)) << r.ID;
   }
   EXPECT_FALSE(set.contains(run("github", "acme/web", "1000")));

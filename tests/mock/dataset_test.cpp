@@ -12,9 +12,7 @@ namespace {
 // A fixed instant, so every figure below is the same on every machine.
 constexpr Millis origin = 1'797'000'000'000;  // late 2026
 
-Millis millisOf(const std::string& timestamp) {
-  return ToMillis(domain::ParseTimestamp(timestamp));
-}
+Millis millisOf(std::string_view timestamp) { return ToMillis(domain::ParseTimestamp(timestamp)); }
 
 std::map<std::string, domain::PipelineRun> byKey(const std::vector<domain::PipelineRun>& runs) {
   std::map<std::string, domain::PipelineRun> out;
@@ -66,7 +64,7 @@ TEST(Dataset, RunsAreWellFormedNewestFirstAndUniquelyKeyed) {
   for (const domain::PipelineRun& run : runs) {
     SCOPED_TRACE(run.Key());
     EXPECT_TRUE(keys.insert(run.Key()).second);
-    EXPECT_TRUE(ids.insert(run.ID).second);
+    EXPECT_TRUE(ids.insert(run.ID.String()).second);
     const Millis started = millisOf(run.StartedAt);
     const Millis updated = millisOf(run.UpdatedAt);
     EXPECT_GT(started, 0);
@@ -158,8 +156,8 @@ TEST(Dataset, FindsEveryKindOfRunIdAsItIsNow) {
   const Millis now = origin + 10 * Second;
   std::set<std::string> providers;
   for (const domain::PipelineRun& run : data.Runs(now, 0)) {
-    if (!providers.insert(run.Provider).second) continue;
-    const std::optional<domain::PipelineRun> found = data.FindRun(run.ID, now);
+    if (!providers.insert(run.Provider.String()).second) continue;
+    const std::optional<domain::PipelineRun> found = data.FindRun(run.ID.String(), now);
     ASSERT_TRUE(found.has_value()) << run.ID;
     EXPECT_EQ(*found, run);
   }

@@ -81,13 +81,16 @@ class RunBuilder {
 
   domain::PipelineRun Build() const {
     domain::PipelineRun run = run_;
-    if (!urlSet_) run.URL = "https://ci.example/" + run.Repository + "/runs/" + run.ID;
+    if (!urlSet_) {
+      run.URL = "https://ci.example/" + run.Repository.String() + "/runs/" + run.ID.String();
+    }
     return run;
   }
   operator domain::PipelineRun() const { return Build(); }
 
  private:
-  RunBuilder& set(std::string& field, std::string value) {
+  template <class Field>
+  RunBuilder& set(Field& field, std::string value) {
     field = std::move(value);
     return *this;
   }

@@ -46,9 +46,7 @@ struct PipelineTotals {
   std::vector<Millis> Durations;
 };
 
-Millis millisOf(const std::string& timestamp) {
-  return ToMillis(domain::ParseTimestamp(timestamp));
-}
+Millis millisOf(std::string_view timestamp) { return ToMillis(domain::ParseTimestamp(timestamp)); }
 
 double perMonth(double amount, std::int64_t periodDays) {
   return Cents(amount / static_cast<double>(periodDays) * 30.0);
@@ -101,7 +99,8 @@ domain::CostMetrics ComputeCosts(const std::vector<domain::PipelineRun>& runs,
 
     double waste = 0;
     const bool firstBuild =
-        builtCommits.insert(run.Repository + '\n' + run.Pipeline + '\n' + run.CommitSha).second;
+        builtCommits.insert(fmt::format("{}\n{}\n{}", run.Repository, run.Pipeline, run.CommitSha))
+            .second;
     if (domain::IsFailure(run.Status)) {
       failed.add(run, waste = compute);
     } else if (run.Status == "cancelled") {
@@ -110,8 +109,8 @@ domain::CostMetrics ComputeCosts(const std::vector<domain::PipelineRun>& runs,
       repeated.add(run, waste = compute);
     }
 
-    RepoTotals& repo = repos[run.Repository];
-    repo.Repository = run.Repository;
+    RepoTotals& repo = repos[run.Repository.String()];
+    repo.Repository = run.Repository.String();
     ++repo.Runs;
     repo.Compute += compute;
     repo.Waste += waste;
@@ -119,9 +118,9 @@ domain::CostMetrics ComputeCosts(const std::vector<domain::PipelineRun>& runs,
       ++repo.Failed;
       repo.FailedCost += compute;
     }
-    PipelineTotals& pipeline = pipelines[run.Repository + '\n' + run.Pipeline];
-    pipeline.Repository = run.Repository;
-    pipeline.Pipeline = run.Pipeline;
+    PipelineTotals& pipeline = pipelines[fmt::format("{}\n{}", run.Repository, run.Pipeline)];
+    pipeline.Repository = run.Repository.String();
+    pipeline.Pipeline = run.Pipeline.String();
     pipeline.Compute += compute;
     pipeline.Durations.push_back(run.DurationMs);
 

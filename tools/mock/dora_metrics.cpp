@@ -10,7 +10,7 @@ namespace zelk::mock {
 
 namespace {
 
-Millis between(const std::string& from, const std::string& to) {
+Millis between(std::string_view from, std::string_view to) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(domain::ParseTimestamp(to) -
                                                                domain::ParseTimestamp(from))
       .count();
@@ -64,11 +64,12 @@ domain::DORAMetrics ComputeDORA(const std::vector<domain::PipelineRun>& runs,
     ++deployments;
     if (domain::IsFailure(run.Status)) {
       ++failed;
-      if (openSince.try_emplace(run.Repository, run.UpdatedAt).second) ++incidents;
+      if (openSince.try_emplace(run.Repository.String(), run.UpdatedAt.String()).second)
+        ++incidents;
       continue;
     }
     leadTimes.push_back(between(run.CommitTimestamp, run.UpdatedAt));
-    if (auto open = openSince.find(run.Repository); open != openSince.end()) {
+    if (auto open = openSince.find(run.Repository.String()); open != openSince.end()) {
       recoveries.push_back(between(open->second, run.UpdatedAt));
       openSince.erase(open);
     }

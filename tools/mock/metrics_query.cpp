@@ -55,7 +55,7 @@ bool MetricsQuery::Covers(const domain::PipelineRun& run) const {
   if (!Providers.empty() && !contains(Providers, run.Provider)) return false;
   if (!Organisations.empty()) {
     const std::string_view org =
-        std::string_view(run.Repository).substr(0, run.Repository.find('/'));
+        std::string_view(run.Repository).substr(0, run.Repository.find("/"));
     if (!contains(Organisations, org)) return false;
   }
   return RepositorySearch.empty() ||

@@ -32,11 +32,11 @@ struct PipelineSamples {
   double DevWait = 0;
   std::vector<JobSamples> Jobs;  // in the order they first appeared
 
-  JobSamples& job(const std::string& name) {
+  JobSamples& job(std::string_view name) {
     for (JobSamples& samples : Jobs) {
       if (samples.Name == name) return samples;
     }
-    return Jobs.emplace_back(JobSamples{.Name = name});
+    return Jobs.emplace_back(JobSamples{.Name = std::string(name)});
   }
 };
 
@@ -159,8 +159,8 @@ std::vector<domain::ConfigCheck> checksFor(const domain::PipelinePerformance& pi
 domain::PipelinePerformance summarise(const PipelineSamples& samples, const std::string& key) {
   const DurationStats stats = StatsOf(samples.Durations);
   domain::PipelinePerformance pipeline{
-      .Repository = samples.Sample->Repository,
-      .Pipeline = samples.Sample->Pipeline,
+      .Repository = samples.Sample->Repository.String(),
+      .Pipeline = samples.Sample->Pipeline.String(),
       .Branch = "main",
       .RunCount = stats.Count,
       .MedianMs = stats.Median,
@@ -220,7 +220,7 @@ domain::PerformanceMetrics ComputePerformance(const std::vector<domain::Pipeline
     const domain::PipelineRun& run = *it;
     // Cancelled runs say nothing about how long a pipeline takes.
     if (run.Status != "success" && !domain::IsFailure(run.Status)) continue;
-    PipelineSamples& samples = pipelines[run.Repository + ':' + run.Pipeline];
+    PipelineSamples& samples = pipelines[fmt::format("{}:{}", run.Repository, run.Pipeline)];
     samples.Sample = &run;
     samples.Durations.push_back(run.DurationMs);
     samples.Failures += domain::IsFailure(run.Status) ? 1 : 0;

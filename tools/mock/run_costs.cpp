@@ -7,7 +7,7 @@ namespace zelk::mock {
 namespace {
 
 // Hosted runners by the minute; jenkins runs on the organisation's own machines.
-double pricePerMinute(const std::string& provider) {
+double pricePerMinute(std::string_view provider) {
   if (provider == "github") return 0.008;
   if (provider == "gitlab") return 0.010;
   if (provider == "bitbucket") return 0.010;

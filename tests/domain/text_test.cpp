@@ -1,0 +1,88 @@
+#include "domain/text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "domain/run.hpp"
+
+namespace zelk::domain {
+namespace {
+
+TEST(Text, MadeFromAStringOwnsACopy) {
+  std::string source = "acme/web";
+  const Text text = source;
+  source[0] = 'X';
+  EXPECT_EQ(text, "acme/web");
+  EXPECT_NE(text.data(), source.data());
+  EXPECT_FALSE(text.Borrowed());
+}
+
+TEST(Text, BorrowedPointsAtItsSourceAndSoDoCopiesOfIt) {
+  const std::string body = R"({"id":"42"})";
+  const Text borrowed = Text::Borrow(std::string_view(body).substr(7, 2));
+  EXPECT_TRUE(borrowed.Borrowed());
+  EXPECT_EQ(borrowed, "42");
+  EXPECT_EQ(borrowed.data(), body.data() + 7);
+  const Text copy = borrowed;
+  EXPECT_EQ(copy.data(), borrowed.data());
+
+  const Text owned = borrowed.Owned();
+  EXPECT_FALSE(owned.Borrowed());
+  EXPECT_NE(owned.data(), borrowed.data());
+  EXPECT_EQ(owned, borrowed);
+}
+
+TEST(Text, CopiesOfAnOwnedTextAreIndependent) {
+  Text original = std::string(100, 'a');
+  Text copy = original;
+  EXPECT_NE(copy.data(), original.data());
+  original = "b";
+  EXPECT_EQ(copy, std::string(100, 'a'));
+  Text moved = std::move(copy);
+  EXPECT_EQ(moved.size(), 100u);
+  EXPECT_TRUE(copy.empty());  // NOLINT(bugprone-use-after-move): moved-from is empty
+  moved = moved;              // self-assignment keeps the text
+  EXPECT_EQ(moved, std::string(100, 'a'));
+}
+
+TEST(Text, ComparesAndConvertsLikeAStringView) {
+  const Text text = "main";
+  const std::string_view view = text;
+  EXPECT_EQ(view, "main");
+  EXPECT_EQ(text, std::string("main"));
+  EXPECT_LT(text, Text("next"));
+  EXPECT_EQ(text.find("in"), 2u);
+  EXPECT_EQ(text.String(), "main");
+  EXPECT_TRUE(Text().empty());
+  EXPECT_EQ(Text(), "");
+}
+
+TEST(OwnedCopy, KeepsEveryFieldAndNoResponse) {
+  const std::string body = "github acme/web 7 build main deploy";
+  const auto part = [&](std::size_t at, std::size_t size) {
+    return Text::Borrow(std::string_view(body).substr(at, size));
+  };
+  PipelineRun run;
+  run.Provider = part(0, 6);
+  run.Repository = part(7, 8);
+  run.ID = part(16, 1);
+  run.Pipeline = part(18, 5);
+  run.Branch = part(24, 4);
+  run.Trigger = part(29, 6);
+  run.Jobs = {Job{.Name = part(18, 5), .Status = "success"}};
+  run.Storage.Bytes = std::make_shared<int>(1);
+
+  const PipelineRun copy = OwnedCopy(run);
+  EXPECT_EQ(copy, run);
+  EXPECT_EQ(copy.Storage.Bytes, nullptr);
+  for (const Text* text : {&copy.Provider, &copy.Repository, &copy.ID, &copy.Pipeline, &copy.Branch,
+                           &copy.Trigger, &copy.Jobs[0].Name}) {
+    EXPECT_FALSE(text->Borrowed()) << *text;
+  }
+}
+
+}  // namespace
+}  // namespace zelk::domain
