@@ -52,7 +52,6 @@ struct Model {
   // Lists are replaced whole and never null, so copies of the model share them. The history
   // points into the fetched lists rather than copying their runs.
   domain::RunList runs;
-  domain::RunList previousRuns;
   std::shared_ptr<const RunHistory> runHistory;
   views::Filter filter;
   std::shared_ptr<const domain::DORAMetrics> doraMetrics;

@@ -54,7 +54,9 @@ Step withFetchedRuns(const Model& model, const fetchRunsMsg& msg, TimePoint now)
     return {std::move(next), {}};
   }
   next.err.reset();
-  next.previousRuns = model.runs;
+  // The list before this one is compared with it right here and then let go, so that the
+  // model never holds two lists, nor two responses, for a whole refresh interval.
+  const domain::RunList previous = model.runs;
   next.runs = msg.runs ? msg.runs : emptyList();
   next.runHistory =
       msg.mergedHistory && msg.mergedInto == model.runHistory
@@ -63,8 +65,8 @@ Step withFetchedRuns(const Model& model, const fetchRunsMsg& msg, TimePoint now)
   next = WithVisibleRuns(std::move(next), model.filteredRuns());
   // The first list, and a list after an empty one, has nothing to compare with: runs that
   // were already failing then are not news.
-  if (next.previousRuns->empty()) return {std::move(next), {}};
-  const auto failures = views::DetectNewFailures(*next.runs, *next.previousRuns);
+  if (previous->empty()) return {std::move(next), {}};
+  const auto failures = views::DetectNewFailures(*next.runs, *previous);
   return announced(std::move(next), failures);
 }
 
@@ -93,7 +95,7 @@ Model New(std::shared_ptr<const api::Client> client, Duration refreshInterval) {
   Model model;
   model.client = std::move(client);
   model.refreshInterval = refreshInterval;
-  model.runs = model.previousRuns = model.visibleRuns = emptyList();
+  model.runs = model.visibleRuns = emptyList();
   model.runHistory = std::make_shared<const RunHistory>();
   model.summary = views::RenderSummary(*model.runs);
   model.countdown = model.refreshSeconds();

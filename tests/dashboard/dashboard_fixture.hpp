@@ -64,12 +64,11 @@ inline fetchRunsMsg fetchFailed(std::string text) {
 // The model's state in one line, so a test can tell whether anything changed.
 inline std::string describe(const Model& m) {
   return fmt::format(
-      "view={} idx={} size={}x{} countdown={} loading={} ready={} err={} runs={} previous={} "
+      "view={} idx={} size={}x{} countdown={} loading={} ready={} err={} runs={} "
       "history={} dora={} costs={} perf={}",
       static_cast<int>(m.currentView), m.selectedIdx, m.width, m.height, m.countdown, m.loading,
-      m.ready, m.err ? m.err->Text() : "-", m.runs->size(), m.previousRuns->size(),
-      m.runHistory->size(), m.doraMetrics != nullptr, m.costMetrics != nullptr,
-      m.perfMetrics != nullptr);
+      m.ready, m.err ? m.err->Text() : "-", m.runs->size(), m.runHistory->size(),
+      m.doraMetrics != nullptr, m.costMetrics != nullptr, m.perfMetrics != nullptr);
 }
 
 // Feeds messages in order at kNow, dropping the commands.

@@ -13,7 +13,7 @@ using UpdateTest = DashboardTest;
 TEST_F(UpdateTest, NewStartsLoadingWithTheCountdownInWholeSeconds) {
   Model model = New(client, 30s);
   EXPECT_EQ(describe(model),
-            "view=0 idx=0 size=0x0 countdown=30 loading=true ready=false err=- runs=0 previous=0 "
+            "view=0 idx=0 size=0x0 countdown=30 loading=true ready=false err=- runs=0 "
             "history=0 dora=false costs=false perf=false");
   EXPECT_EQ(New(client, 15900ms).countdown, 15);
 }
@@ -129,7 +129,6 @@ TEST_F(UpdateTest, FailedFetchKeepsTheListsAndShowsTheErrorUntilAFetchSucceeds) 
                     {fetched({RunBuilder("1")}), fetched({RunBuilder("2")}), tickMsg{}, tickMsg{}});
   Model failed = feed(good, {fetchFailed("executing request: connection refused")});
   EXPECT_EQ(failed.runs, good.runs);
-  EXPECT_EQ(failed.previousRuns, good.previousRuns);
   EXPECT_EQ(failed.runHistory, good.runHistory);
   EXPECT_FALSE(failed.loading);
   EXPECT_EQ(failed.countdown, 15);
@@ -212,7 +211,6 @@ TEST_F(UpdateTest, NewFailuresAreAnnouncedOnlyAgainstAPreviousNonEmptyList) {
 TEST_F(UpdateTest, FetchMovesTheListsAndMergesTheHistory) {
   Model model =
       feed(readyModel(), {fetched({RunBuilder("1"), RunBuilder("2")}), fetched({RunBuilder("3")})});
-  EXPECT_EQ(keysOf(*model.previousRuns), keysOf({RunBuilder("1"), RunBuilder("2")}));
   EXPECT_EQ(keysOf(*model.runs), keysOf({RunBuilder("3")}));
   EXPECT_EQ(keysOf(*model.runHistory), keysOf({RunBuilder("3"), RunBuilder("1"), RunBuilder("2")}));
 }
