@@ -46,7 +46,7 @@ std::string Path() { return (std::filesystem::path(Dir()) / "config.yaml").strin
 
 Result<Config> Load() {
   Config config = Default();
-  auto content = platform::ReadFileIfPresent(Path());
+  auto content = platform::ReadFileIfPresent(Path(), kLargestFile);
   if (!content) return Fail("reading config", content.error());
   if (!content->has_value()) return config;
   if ((*content)->size() > kLargestFile) {

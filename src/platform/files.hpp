@@ -1,7 +1,8 @@
-// Files as the configuration keeps them: read whole when present, kept in a directory that only
-// the user may enter, and replaced so that no reader ever sees half of one.
+// Files as the configuration keeps them: read up to a limit when present, kept in a directory that
+// only the user may enter, and replaced so that no reader ever sees half of one.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,8 +11,11 @@
 
 namespace zelk::platform {
 
-// The whole file; nullopt when it does not exist. Errors read "<path>: <system's reason>".
-Result<std::optional<std::string>> ReadFileIfPresent(const std::string& path);
+// The file's bytes up to `limit` and one beyond, so that a text longer than `limit` says the
+// file is larger without the whole of it being read: a huge file, or one without an end such as
+// a pipe, costs no more than `limit` bytes. nullopt when the file does not exist. Errors read
+// "<path>: <system's reason>".
+Result<std::optional<std::string>> ReadFileIfPresent(const std::string& path, std::size_t limit);
 
 // Creates `dir` and its missing parents, each new one private to the user; directories that
 // already exist keep their permissions.

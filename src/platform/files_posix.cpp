@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -38,7 +39,7 @@ void syncDirectory(const std::filesystem::path& dir) {
 
 }  // namespace
 
-Result<std::optional<std::string>> ReadFileIfPresent(const std::string& path) {
+Result<std::optional<std::string>> ReadFileIfPresent(const std::string& path, std::size_t limit) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return std::optional<std::string>();
@@ -46,8 +47,9 @@ Result<std::optional<std::string>> ReadFileIfPresent(const std::string& path) {
   }
   std::string content;
   char buffer[4096];
-  for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
+  while (content.size() <= limit) {
+    const std::size_t wanted = std::min(sizeof buffer - 1, limit - content.size()) + 1;
+    ssize_t n = read(fd, buffer, wanted);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;

@@ -37,7 +37,7 @@ std::string temporaryName(const std::string& path) {
 
 }  // namespace
 
-Result<std::optional<std::string>> ReadFileIfPresent(const std::string& path) {
+Result<std::optional<std::string>> ReadFileIfPresent(const std::string& path, std::size_t limit) {
   Handle file(CreateFileW(ToWide(path).c_str(), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -50,9 +50,10 @@ Result<std::optional<std::string>> ReadFileIfPresent(const std::string& path) {
   }
   std::string content;
   char buffer[4096];
-  for (;;) {
+  while (content.size() <= limit) {
+    const auto wanted = static_cast<DWORD>(std::min(sizeof buffer - 1, limit - content.size()) + 1);
     DWORD read = 0;
-    if (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) == 0) {
+    if (ReadFile(file.get(), buffer, wanted, &read, nullptr) == 0) {
       return Fail(systemError(path, GetLastError()));
     }
     if (read == 0) break;

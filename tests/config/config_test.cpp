@@ -1,5 +1,6 @@
 #include "config/config.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,10 +9,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "support/scoped_env.hpp"
 
@@ -282,6 +286,44 @@ TEST_F(ConfigTest, AFileOfOneMebibyteLoadsAndALargerOneIsRefused) {
     EXPECT_EQ(config.error().Text(),
               "parsing config: " + file().string() + " is larger than 1 MiB");
   }
+}
+
+// A pipe whose writer keeps it open has no end, so only a read that stops past the limit
+// returns; the writer gives up after a while so that a reader waiting for the end cannot hang
+// the suite, and the test then fails.
+TEST_F(ConfigTest, AFileWithoutEndIsRefusedOnceItExceedsTheLimit) {
+  fs::create_directories(dir());
+  ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
+  auto previous = std::signal(SIGPIPE, SIG_IGN);  // Load closes its end before all is written
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool loaded = false;
+  bool gaveUp = false;
+  std::thread writer([&] {
+    const int fd = open(file().c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    const std::string text = "api_key: zk_a\n" + std::string(2 << 20, '#');
+    for (std::size_t at = 0; at < text.size();) {
+      const ssize_t n = write(fd, text.data() + at, text.size() - at);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    std::unique_lock lock(mutex);
+    gaveUp = !changed.wait_for(lock, std::chrono::seconds(30), [&] { return loaded; });
+    close(fd);
+  });
+  auto config = Load();
+  {
+    std::lock_guard lock(mutex);
+    loaded = true;
+  }
+  changed.notify_one();
+  writer.join();
+  std::signal(SIGPIPE, previous);
+
+  EXPECT_FALSE(gaveUp) << "Load waited for the end of the file";
+  ASSERT_FALSE(config);
+  EXPECT_EQ(config.error().Text(), "parsing config: " + file().string() + " is larger than 1 MiB");
 }
 
 TEST_F(ConfigTest, SaveDropsCommentsAndUnknownKeys) {
