@@ -52,7 +52,15 @@ void checkPad(std::string_view text, std::int64_t width) {
   Require(style::DisplayWidth(text) >= 0, "a display width is never negative");
   const std::int64_t padded = std::max(length, width);
   const std::string right = style::PadRight(text, width);
-  Require(right.starts_with(text), "padding on the right keeps the text in front");
+  // An escape sequence that the end of the text cut off would swallow the blanks, so padding
+  // on the right drops it: what differs from the text starts at an escape and shows nothing.
+  const auto kept = std::ranges::mismatch(text, right).in1;
+  const std::string_view dropped = text.substr(static_cast<std::size_t>(kept - text.begin()));
+  Require(dropped.empty() || (dropped.starts_with('\x1b') && style::VisibleLength(dropped) == 0),
+          "padding on the right keeps the text in front, but for an escape cut off at its end");
+  Require(std::string_view(right).substr(text.size() - dropped.size()).find_first_not_of(' ') ==
+              std::string_view::npos,
+          "padding on the right adds only blanks");
   Require(style::VisibleLength(right) == padded, "padding on the right reaches the width");
   const std::string left = style::PadLeft(text, width);
   Require(left.ends_with(text), "padding on the left keeps the text behind");
