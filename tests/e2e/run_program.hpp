@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,6 +16,19 @@
 #include <vector>
 
 namespace zelk::testing {
+
+// In an instrumented build a sanitizer that finds a fault in the child reports it on standard
+// error and, for the address and undefined-behaviour sanitizers, exits with status 1, the
+// status of any ordinary error: a test that expects an error would pass over the report. Each
+// report ends with a summary line naming its sanitizer.
+inline bool HoldsSanitizerReport(const std::string& err) {
+  for (std::size_t at = err.find("SUMMARY: "); at != std::string::npos;
+       at = err.find("SUMMARY: ", at + 1)) {
+    const std::size_t lineEnd = err.find('\n', at);
+    if (err.substr(at, lineEnd - at).find("Sanitizer") != std::string::npos) return true;
+  }
+  return false;
+}
 
 struct ProgramResult {
   int ExitCode = -1;  // -1 when the child did not exit normally
@@ -103,6 +117,7 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
   int status = 0;
   waitpid(child, &status, 0);
   if (WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
+  EXPECT_FALSE(HoldsSanitizerReport(result.Err)) << program << " reported a fault:\n" << result.Err;
   return result;
 }
 
