@@ -20,7 +20,6 @@
 #include "dashboard/messages.hpp"
 #include "dashboard/model.hpp"
 #include "domain/run.hpp"
-#include "style/color.hpp"
 #include "term/message.hpp"
 #include "views/runs_table.hpp"
 
@@ -59,7 +58,6 @@ std::vector<PipelineRun> weekOfRuns(std::size_t count) {
 // A ready dashboard that has fetched `count` runs once, on the given screen. Its interval is
 // long enough that no tick of the benchmark reaches a refresh.
 dashboard::Model dashboardWith(std::size_t count, dashboard::ViewMode screen) {
-  zelk::style::SetColorEnabled(true);
   dashboard::Model model = dashboard::New(nullptr, std::chrono::hours(24 * 365));
   auto runs = std::make_shared<const std::vector<PipelineRun>>(weekOfRuns(count));
   for (zelk::term::Msg msg : {zelk::term::Msg(zelk::term::WindowSizeMsg{160, 50}),
@@ -70,11 +68,14 @@ dashboard::Model dashboardWith(std::size_t count, dashboard::ViewMode screen) {
   return model;
 }
 
+// A dashboard on a terminal that takes colour, as most do.
+constexpr bool kColor = true;
+
 void tick(benchmark::State& state, dashboard::ViewMode screen) {
   const dashboard::Model model = dashboardWith(static_cast<std::size_t>(state.range(0)), screen);
   for (auto _ : state) {
     auto step = model.Update(zelk::term::Msg(dashboard::tickMsg{}), kNow);
-    benchmark::DoNotOptimize(step.first.View(kNow));
+    benchmark::DoNotOptimize(step.first.View(kNow, kColor));
   }
 }
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "domain/run.hpp"
-#include "style/color.hpp"
 #include "views/format.hpp"
 #include "views/runs_table.hpp"
 
@@ -79,9 +78,8 @@ void BM_ReferenceJoinFields(benchmark::State& state) {
 
 void BM_RenderRunsTable(benchmark::State& state) {
   const auto& runs = runsOf(static_cast<std::size_t>(state.range(0)));
-  zelk::style::SetColorEnabled(state.range(1) != 0);
-  for (auto _ : state) benchmark::DoNotOptimize(zelk::views::RenderRunsTable(runs, 0, kNow));
-  zelk::style::SetColorEnabled(false);
+  const bool color = state.range(1) != 0;
+  for (auto _ : state) benchmark::DoNotOptimize(zelk::views::RenderRunsTable(runs, 0, kNow, color));
   perRun(state, runs.size());
 }
 

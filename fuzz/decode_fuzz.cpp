@@ -9,13 +9,6 @@
 #include "api/decode.hpp"
 #include "checks.hpp"
 #include "rendered.hpp"
-#include "style/color.hpp"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Without colour every byte of a report comes from the records or the layout.
-  zelk::style::SetColorEnabled(false);
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zelk::fuzz;

@@ -55,8 +55,7 @@ int main(int argc, char** argv) {
       .StdinIsTerminal = zelk::platform::IsTerminal(STDIN_FILENO),
       .StdoutIsTerminal = zelk::platform::IsTerminal(STDOUT_FILENO),
   };
-  zelk::style::SetColorEnabled(
-      zelk::style::DecideColor(io.StdoutIsTerminal && escapeSequences, std::getenv));
+  io.Color = zelk::style::DecideColor(io.StdoutIsTerminal && escapeSequences, std::getenv);
 
   const zelk::commands::Args args(argv + 1, argv + argc);
   auto result = zelk::commands::Execute(zelk::commands::NewRootCmd(ZELK_VERSION), args, io);

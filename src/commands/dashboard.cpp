@@ -8,6 +8,7 @@
 #include "commands/new_client.hpp"
 #include "commands/run_filter_flags.hpp"
 #include "config/config.hpp"
+#include "core/clock.hpp"
 #include "dashboard/keymap.hpp"
 #include "dashboard/model.hpp"
 #include "term/program.hpp"
@@ -55,7 +56,7 @@ Result<> runDashboard(const IO& io, api::Client client, Duration refreshInterval
             model = std::move(next);
             return cmd;
           },
-      .View = [&model] { return model.View(); },
+      .View = [&model, color = io.Color] { return model.View(Now(), color); },
   };
   if (auto ran = term::Run(std::move(app), term::Options{.AltScreen = true}); !ran) {
     return Fail("running dashboard", ran.error());

@@ -15,6 +15,9 @@ struct IO {
   // false for string streams). Login hides the typed key only on a terminal.
   bool StdinIsTerminal = false;
   bool StdoutIsTerminal = false;
+  // Whether what goes to Out is coloured: decided once for that stream (by main from the
+  // terminal and the environment, see style::DecideColor), so a test chooses it per run.
+  bool Color = false;
 };
 
 }  // namespace zelk::commands

@@ -18,7 +18,7 @@ template <class Record>
 using Endpoint = Result<Record> (api::Client::*)(const api::MetricsFilter&) const;
 
 template <class Record>
-using Renderer = std::string (*)(const Record&);
+using Renderer = std::string (*)(const Record&, bool color);
 
 // One member of the family: the flags fill a filter that the action passes on unchanged.
 template <class Record>
@@ -41,7 +41,7 @@ Command newMetricsCmd(const std::string& name, const std::string& shortDescripti
       PrintJson(io, *metrics);
       return {};
     }
-    io.Out << render(*metrics) << "\n";
+    io.Out << render(*metrics, io.Color) << "\n";
     return {};
   };
   return command;

@@ -8,6 +8,7 @@
 #include "commands/new_client.hpp"
 #include "commands/run_watch.hpp"
 #include "commands/runs.hpp"
+#include "core/clock.hpp"
 #include "views/runs_table.hpp"
 
 namespace zelk::commands {
@@ -35,6 +36,7 @@ Result<WatchSettings> watchSettings(const RunFlags& flags, const IO& io) {
       .Interval = std::chrono::milliseconds(std::llround(flags.IntervalSeconds * 1000)),
       // JSON keeps standard output for the one document, so progress goes to stderr as lines.
       .Redraw = io.StdoutIsTerminal && !flags.Json,
+      .Color = io.Color,
   };
 }
 
@@ -69,7 +71,7 @@ Command NewRunCmd() {
     if (flags->Json) {
       PrintJson(io, *detail);
     } else {
-      io.Out << views::RenderRunDetail(*detail) << "\n";
+      io.Out << views::RenderRunDetail(*detail, Now(), io.Color) << "\n";
     }
     return flags->ExitStatus ? endStatus(*detail) : Result<>{};
   };

@@ -108,7 +108,7 @@ Result<domain::PipelineRun> WatchRun(const api::Client& client, const std::strin
   if (!done) return Fail(done.error());
   const std::shared_ptr<const platform::Waker> fetched = std::move(*done);
   const InterruptRoute route(**interrupt);
-  WatchView view(progress, err, settings.Redraw, secondsText(settings.Interval));
+  WatchView view(progress, err, settings.Redraw, settings.Color, secondsText(settings.Interval));
 
   std::optional<domain::PipelineRun> last;
   for (;;) {

@@ -21,6 +21,8 @@ struct WatchSettings {
   std::chrono::milliseconds Interval{3000};
   // Redraw the detail in place (a terminal that receives the report) instead of writing lines.
   bool Redraw = false;
+  // Colour the redrawn detail, as the terminal that shows it takes colour.
+  bool Color = false;
 };
 
 // The run once its status is terminal, with the screen left clean for the final report. A

@@ -10,6 +10,7 @@
 #include "commands/json_flag.hpp"
 #include "commands/new_client.hpp"
 #include "commands/run_filter_flags.hpp"
+#include "core/clock.hpp"
 #include "views/listings.hpp"
 #include "views/runs_table.hpp"
 
@@ -84,8 +85,8 @@ Command NewRunsCmd() {
       return {};
     }
     io.Out << views::RenderSummary(*list) << "\n\n"
-           << (flags->Wide ? views::RenderWideRunsTable(*list, *limit)
-                           : views::RenderRunsTable(*list, *limit))
+           << (flags->Wide ? views::RenderWideRunsTable(*list, *limit, Now(), io.Color)
+                           : views::RenderRunsTable(*list, *limit, Now(), io.Color))
            << "\n";
     return {};
   };
@@ -105,7 +106,7 @@ Command NewConnectionsCmd() {
       PrintJson(io, *list);
       return {};
     }
-    io.Out << views::RenderConnections(*list);
+    io.Out << views::RenderConnections(*list, io.Color);
     return {};
   };
   return connections;
@@ -124,7 +125,7 @@ Command NewReposCmd() {
       PrintJson(io, *list);
       return {};
     }
-    io.Out << views::RenderRepositories(*list);
+    io.Out << views::RenderRepositories(*list, io.Color);
     return {};
   };
   return repos;

@@ -4,14 +4,20 @@
 
 #include <algorithm>
 
+#include "core/clock.hpp"
 #include "style/palette.hpp"
 #include "views/run_changes.hpp"
 #include "views/runs_table.hpp"
 
 namespace zelk::commands {
 
-WatchView::WatchView(std::ostream& progress, std::ostream& err, bool redraw, std::string interval)
-    : progress_(progress), err_(err), redraw_(redraw), interval_(std::move(interval)) {}
+WatchView::WatchView(std::ostream& progress, std::ostream& err, bool redraw, bool color,
+                     std::string interval)
+    : progress_(progress),
+      err_(err),
+      redraw_(redraw),
+      color_(color),
+      interval_(std::move(interval)) {}
 
 WatchView::~WatchView() {
   if (cursorHidden_) progress_ << "\x1b[?25h" << std::flush;
@@ -19,7 +25,7 @@ WatchView::~WatchView() {
 
 void WatchView::Fetched(const domain::PipelineRun* previous, const domain::PipelineRun& run) {
   if (redraw_) {
-    draw(views::RenderRunDetail(run) + "\n" + hint(run.ID) + "\n");
+    draw(views::RenderRunDetail(run, Now(), color_) + "\n" + hint(run.ID) + "\n");
     return;
   }
   for (const std::string& line : views::RenderRunChanges(previous, run)) {
@@ -35,15 +41,16 @@ void WatchView::Failed(const std::string& id, const domain::PipelineRun* last, c
     err_ << "warning: " << failure << "\n" << std::flush;
     return;
   }
-  const std::string detail = last == nullptr ? "" : views::RenderRunDetail(*last) + "\n";
-  draw(detail + hint(id) + "\n" + style::StatusFailure.Render(failure) + "\n");
+  const std::string detail =
+      last == nullptr ? "" : views::RenderRunDetail(*last, Now(), color_) + "\n";
+  draw(detail + hint(id) + "\n" + style::StatusFailure.Render(failure, color_) + "\n");
 }
 
 void WatchView::Clear() { draw(""); }
 
 std::string WatchView::hint(std::string_view id) const {
   return style::Dim.Render(
-      fmt::format("Watching run {} every {}; press ctrl+c to stop", id, interval_));
+      fmt::format("Watching run {} every {}; press ctrl+c to stop", id, interval_), color_);
 }
 
 void WatchView::draw(const std::string& frame) {

@@ -15,7 +15,8 @@ namespace zelk::commands {
 class WatchView {
  public:
   // `interval` as the user reads it ("3s"). Change lines go to `progress`, warnings to `err`.
-  WatchView(std::ostream& progress, std::ostream& err, bool redraw, std::string interval);
+  WatchView(std::ostream& progress, std::ostream& err, bool redraw, bool color,
+            std::string interval);
   // Shows the cursor again if the view hid it, whichever way the watch ended.
   ~WatchView();
   WatchView(const WatchView&) = delete;
@@ -34,6 +35,7 @@ class WatchView {
   std::ostream& progress_;
   std::ostream& err_;
   bool redraw_;
+  bool color_;
   std::string interval_;
   std::size_t lines_ = 0;
   bool cursorHidden_ = false;

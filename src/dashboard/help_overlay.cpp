@@ -29,8 +29,8 @@ const char* screenName(ViewMode view) {
 
 // The section of the bindings that `keep` selects: a title and a help line each.
 template <class Keep>
-std::string section(const std::string& title, Keep keep) {
-  std::string text = style::SectionTitle.Render("  " + title);
+std::string section(const std::string& title, Keep keep, bool color) {
+  std::string text = style::SectionTitle.Render("  " + title, color);
   for (const Binding& binding : Keymap()) {
     if (!keep(binding)) continue;
     text += '\n';
@@ -41,15 +41,17 @@ std::string section(const std::string& title, Keep keep) {
 
 }  // namespace
 
-std::string RenderHelp(ViewMode view) {
+std::string RenderHelp(ViewMode view, bool color) {
   const unsigned screen = ScreenOf(view, false);
-  std::string help = section(std::string("Keys: ") + screenName(view), [&](const Binding& b) {
-    return (b.Screens & screen) != 0 && b.Screens != onEveryScreen;
-  });
+  std::string help = section(
+      std::string("Keys: ") + screenName(view),
+      [&](const Binding& b) { return (b.Screens & screen) != 0 && b.Screens != onEveryScreen; },
+      color);
   help += "\n\n";
-  help += section("Everywhere", [](const Binding& b) { return b.Screens == onEveryScreen; });
+  help += section(
+      "Everywhere", [](const Binding& b) { return b.Screens == onEveryScreen; }, color);
   help += "\n\n";
-  help += style::Muted.Render("  [?] or [esc] close");
+  help += style::Muted.Render("  [?] or [esc] close", color);
   return help;
 }
 

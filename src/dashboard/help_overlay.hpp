@@ -8,6 +8,6 @@
 
 namespace zelk::dashboard {
 
-std::string RenderHelp(ViewMode view);
+std::string RenderHelp(ViewMode view, bool color);
 
 }  // namespace zelk::dashboard

@@ -102,16 +102,15 @@ struct Model {
   Step Update(const term::Msg& msg) const;
   Step Update(const term::Msg& msg, TimePoint now) const;
 
-  std::string View() const;
-  std::string View(TimePoint now) const;
+  std::string View(TimePoint now, bool color) const;
 
   // What a key does: typed into the prompt while it is open, closes the help while it is
   // shown, and otherwise whatever the keymap binds it to on the current screen.
   Step handleKey(const std::string& key) const;
 
   // The runs table with a marked selected row, showing the rows of tableWindow().
-  std::string renderSelectableTable(const std::vector<domain::PipelineRun>& list,
-                                    TimePoint now) const;
+  std::string renderSelectableTable(const std::vector<domain::PipelineRun>& list, TimePoint now,
+                                    bool color) const;
 
   term::Cmd fetchRuns() const;
   term::Cmd fetchDORA() const;

@@ -12,7 +12,6 @@
 #include "dashboard/keymap.hpp"
 #include "dashboard/model.hpp"
 #include "dashboard/query_prompt.hpp"
-#include "style/color.hpp"
 #include "style/palette.hpp"
 #include "style/style.hpp"
 #include "style/width.hpp"
@@ -37,71 +36,76 @@ constexpr std::int64_t kRowsAroundTable = 10;
 constexpr std::int64_t kMinimumTableRows = 5;
 // The blank line under the header, and the blank line and status bar at the bottom.
 constexpr std::int64_t kRowsAroundScreen = 3;
+// Colour never changes how many lines a block takes, so what is drawn only to be measured is
+// drawn without it.
+constexpr bool kLinesOnly = false;
 
 std::int64_t lineCount(std::string_view text) {
   return static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n')) + 1;
 }
 
-std::string headerBlock(const Model& model) {
+std::string headerBlock(const Model& model, bool color) {
   std::string title = "Pipeline Dashboard";
   if (model.loading) title += "  (refreshing...)";
-  if (model.err) title += "  " + style::ErrorText.Render(model.err->Text());
+  if (model.err) title += "  " + style::ErrorText.Render(model.err->Text(), color);
   if (model.unseenFailures > 0) {
-    title += "  " + style::ErrorText.Render(fmt::format("{} new failure(s)", model.unseenFailures));
+    title += "  " +
+             style::ErrorText.Render(fmt::format("{} new failure(s)", model.unseenFailures), color);
   }
   const auto boxWidth = static_cast<int>(
       std::clamp<std::int64_t>(model.width - 4, 0, std::numeric_limits<int>::max()));
-  return style::Header.Width(boxWidth).Render(title);
+  return style::Header.Width(boxWidth).Render(title, color);
 }
 
 // The selected row stands out by its background; without colour, where there is none, by
 // reverse video.
-std::string selectedRow(const std::string& row) {
-  return style::ColorEnabled() ? kSelectedRow.Render(row) : style::Reversed(row);
+std::string selectedRow(const std::string& row, bool color) {
+  return color ? kSelectedRow.Render(row, color) : style::Reversed(row);
 }
 
 // A service report when it has arrived, the plain loading text until then.
 template <class Metrics, class Render>
 std::vector<std::string> reportBlocks(const std::shared_ptr<const Metrics>& metrics, Render render,
-                                      const char* loadingText) {
-  return {metrics ? render(*metrics) : std::string(loadingText),
-          style::Muted.Render("\n  [esc] back")};
+                                      const char* loadingText, bool color) {
+  return {metrics ? render(*metrics, color) : std::string(loadingText),
+          style::Muted.Render("\n  [esc] back", color)};
 }
 
-std::vector<std::string> tableBlocks(const Model& model, TimePoint now) {
+std::vector<std::string> tableBlocks(const Model& model, TimePoint now, bool color) {
   std::vector<std::string> blocks{model.summary, ""};
   if (!model.query.empty()) blocks.push_back(RenderQueryLine(model));
-  blocks.push_back(model.renderSelectableTable(*model.filteredRuns(), now));
+  blocks.push_back(model.renderSelectableTable(*model.filteredRuns(), now, color));
   return blocks;
 }
 
-std::vector<std::string> screenBlocks(const Model& model, TimePoint now) {
-  if (model.helpShown) return {RenderHelp(model.currentView)};
+std::vector<std::string> screenBlocks(const Model& model, TimePoint now, bool color) {
+  if (model.helpShown) return {RenderHelp(model.currentView, color)};
   const domain::RunList list = model.filteredRuns();
   switch (model.currentView) {
     case ViewMode::Table:
-      return tableBlocks(model, now);
+      return tableBlocks(model, now, color);
     case ViewMode::Detail: {
       std::vector<std::string> blocks;
       if (model.selectedIdx >= 0 && model.selectedIdx < static_cast<std::int64_t>(list->size())) {
-        blocks.push_back(
-            views::RenderRunDetail((*list)[static_cast<std::size_t>(model.selectedIdx)], now));
+        blocks.push_back(views::RenderRunDetail(
+            (*list)[static_cast<std::size_t>(model.selectedIdx)], now, color));
       }
-      blocks.push_back(style::Muted.Render("  [esc] back  [o] open in browser"));
+      blocks.push_back(style::Muted.Render("  [esc] back  [o] open in browser", color));
       return blocks;
     }
     case ViewMode::Trends:
-      return {views::RenderTrends(views::CalculateTrends(model.runHistory->Runs(), now))};
+      return {views::RenderTrends(views::CalculateTrends(model.runHistory->Runs(), now), color)};
     case ViewMode::Notifications:
-      return {
-          views::RenderNotifications(views::FailureSummary24h(model.runHistory->Runs(), now), now)};
+      return {views::RenderNotifications(views::FailureSummary24h(model.runHistory->Runs(), now),
+                                         now, color)};
     case ViewMode::DORA:
-      return reportBlocks(model.doraMetrics, views::RenderDORA, "  Loading DORA metrics...");
+      return reportBlocks(model.doraMetrics, views::RenderDORA, "  Loading DORA metrics...", color);
     case ViewMode::Costs:
-      return reportBlocks(model.costMetrics, views::RenderCosts, "  Loading cost metrics...");
+      return reportBlocks(model.costMetrics, views::RenderCosts, "  Loading cost metrics...",
+                          color);
     case ViewMode::Performance:
       return reportBlocks(model.perfMetrics, views::RenderPerformance,
-                          "  Loading performance metrics...");
+                          "  Loading performance metrics...", color);
   }
   return {};
 }
@@ -128,17 +132,17 @@ std::int64_t room(const Model& model, const std::string& header) {
 }
 
 // The screen's middle part, scrolled when it is taller than the room it has.
-std::string middle(const Model& model, const std::string& header, TimePoint now) {
-  std::string body = style::JoinVertical(screenBlocks(model, now));
+std::string middle(const Model& model, const std::string& header, TimePoint now, bool color) {
+  std::string body = style::JoinVertical(screenBlocks(model, now, color));
   const std::int64_t fits = room(model, header);
   const std::int64_t lines = lineCount(body);
   if (!scrolls(model) || fits < 1 || lines <= fits) return body;
   return linesFrom(body, std::clamp<std::int64_t>(model.scroll, 0, lines - fits), fits);
 }
 
-std::string bottomLine(const Model& model) {
+std::string bottomLine(const Model& model, bool color) {
   if (model.queryPromptOpen) return RenderQueryPrompt(model);
-  return views::RenderStatusBar(model.countdown, model.filter, model.width, KeyReminder());
+  return views::RenderStatusBar(model.countdown, model.filter, model.width, KeyReminder(), color);
 }
 
 }  // namespace
@@ -154,32 +158,32 @@ TableWindow Model::tableWindow() const {
 }
 
 std::int64_t Model::screenLines() const {
-  return std::max<std::int64_t>(room(*this, headerBlock(*this)), 1);
+  return std::max<std::int64_t>(room(*this, headerBlock(*this, kLinesOnly)), 1);
 }
 
 std::int64_t Model::maxScroll() const {
   if (!scrolls(*this)) return 0;
-  const std::int64_t lines = lineCount(style::JoinVertical(screenBlocks(*this, Now())));
-  return std::max<std::int64_t>(lines - room(*this, headerBlock(*this)), 0);
+  const std::int64_t lines = lineCount(style::JoinVertical(screenBlocks(*this, Now(), kLinesOnly)));
+  return std::max<std::int64_t>(lines - room(*this, headerBlock(*this, kLinesOnly)), 0);
 }
 
-std::string Model::View() const { return View(Now()); }
-
-std::string Model::View(TimePoint now) const {
+std::string Model::View(TimePoint now, bool color) const {
   if (!ready) return "Initializing...";
-  std::string header = headerBlock(*this);
-  std::string body = middle(*this, header, now);
-  return style::JoinVertical({std::move(header), "", std::move(body), "", bottomLine(*this)});
+  std::string header = headerBlock(*this, color);
+  std::string body = middle(*this, header, now, color);
+  return style::JoinVertical(
+      {std::move(header), "", std::move(body), "", bottomLine(*this, color)});
 }
 
 std::string Model::renderSelectableTable(const std::vector<domain::PipelineRun>& list,
-                                         TimePoint now) const {
+                                         TimePoint now, bool color) const {
   const TableWindow window = tableWindow();
   return views::RenderRunsWindow(
       list, static_cast<std::size_t>(window.First), static_cast<std::size_t>(window.Rows), now,
-      [this](std::size_t index, std::string row) {
-        return static_cast<std::int64_t>(index) == selectedIdx ? selectedRow(row) : row;
-      });
+      [this, color](std::size_t index, std::string row) {
+        return static_cast<std::int64_t>(index) == selectedIdx ? selectedRow(row, color) : row;
+      },
+      color);
 }
 
 }  // namespace zelk::dashboard

@@ -1,13 +1,10 @@
 #include "style/color.hpp"
 
-#include <atomic>
 #include <string_view>
 
 namespace zelk::style {
 
 namespace {
-
-std::atomic<bool> colorEnabled{false};
 
 // An unset variable reads as the empty text, which every rule treats like "unset".
 std::string_view lookup(const std::function<const char*(const char*)>& getenv, const char* name) {
@@ -24,9 +21,5 @@ bool DecideColor(bool stdoutIsTerminal, const std::function<const char*(const ch
   if (!stdoutIsTerminal) return false;
   return lookup(getenv, "CLICOLOR") != "0" && lookup(getenv, "TERM") != "dumb";
 }
-
-void SetColorEnabled(bool enabled) { colorEnabled.store(enabled, std::memory_order_relaxed); }
-
-bool ColorEnabled() { return colorEnabled.load(std::memory_order_relaxed); }
 
 }  // namespace zelk::style

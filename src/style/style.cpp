@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "style/cell_reader.hpp"
-#include "style/color.hpp"
 #include "style/width.hpp"
 
 namespace zelk::style {
@@ -215,7 +214,7 @@ std::vector<std::string> Style::layOut(std::string_view text) const {
 
 std::string Reversed(std::string_view line) { return applySGR(line, "\x1b[7m"); }
 
-std::string Style::Render(std::string_view text) const {
+std::string Style::Render(std::string_view text, bool color) const {
   std::string expanded = expandTabs(text);
   bool hasLayout =
       width_ > 0 || border_ || padTop_ > 0 || padRight_ > 0 || padBottom_ > 0 || padLeft_ > 0;
@@ -226,7 +225,6 @@ std::string Style::Render(std::string_view text) const {
     for (std::string_view line : splitLines(expanded)) block.emplace_back(line);
   }
 
-  bool color = ColorEnabled();
   std::string open = color ? sgr(bold_, underline_, foreground_, background_) : std::string{};
   for (std::string& line : block) line = applySGR(line, open);
 

@@ -46,9 +46,9 @@ class Style {
   }
 
   // The text laid out by width, padding and border, each line wrapped in the style's escape
-  // sequences when colour is on (ColorEnabled in color.hpp). Tabs become four blanks. Lines
-  // are styled one by one so that attributes never run across a line break.
-  std::string Render(std::string_view text) const;
+  // sequences when `color` is on (see DecideColor in color.hpp). Tabs become four blanks.
+  // Lines are styled one by one so that attributes never run across a line break.
+  std::string Render(std::string_view text, bool color) const;
 
  private:
   // The text's lines wrapped to the width and framed by the padding, still unstyled.

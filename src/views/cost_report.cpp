@@ -19,15 +19,15 @@ using style::PadRight;
 // Only the first repositories in the service's order are listed; the rest are not hinted at.
 constexpr std::size_t kRepositoriesShown = 10;
 
-std::string totals(const domain::CostSummary& summary) {
+std::string totals(const domain::CostSummary& summary, bool color) {
   return fmt::format("  Compute Cost:      {}\n", FormatUSD(summary.TotalComputeCostUsd)) +
          fmt::format("  Dev Wait Cost:     {}\n", FormatUSD(summary.DeveloperWaitTimeCostUsd)) +
          fmt::format("  Total Waste:       {}\n",
-                     style::StatusFailure.Render(FormatUSD(summary.TotalWasteUsd)));
+                     style::StatusFailure.Render(FormatUSD(summary.TotalWasteUsd), color));
 }
 
-std::string wasteSection(const std::vector<domain::WasteCategory>& categories) {
-  std::string out = SectionHeading("  Waste Breakdown");
+std::string wasteSection(const std::vector<domain::WasteCategory>& categories, bool color) {
+  std::string out = SectionHeading("  Waste Breakdown", color);
   for (const domain::WasteCategory& category : categories) {
     out += fmt::format("    {} {:>5} runs  {}  {}\n", PadRight(category.Label, 20),
                        category.RunCount, FormatDurationMs(category.TotalDurationMs),
@@ -48,9 +48,9 @@ const Table& repositoryTable() {
   return table;
 }
 
-std::string repositorySection(const std::vector<domain::RepositoryCost>& repositories) {
-  std::string out = SectionHeading("  Top Repositories by Cost");
-  out += repositoryTable().Header();
+std::string repositorySection(const std::vector<domain::RepositoryCost>& repositories, bool color) {
+  std::string out = SectionHeading("  Top Repositories by Cost", color);
+  out += repositoryTable().Header(color);
   out += '\n';
   std::size_t shown = std::min(repositories.size(), kRepositoriesShown);
   for (std::size_t i = 0; i < shown; ++i) {
@@ -64,25 +64,27 @@ std::string repositorySection(const std::vector<domain::RepositoryCost>& reposit
   return out;
 }
 
-std::string opportunitySection(const std::vector<domain::OptimizationOpportunity>& opportunities) {
-  std::string out = SectionHeading("  Optimization Opportunities");
+std::string opportunitySection(const std::vector<domain::OptimizationOpportunity>& opportunities,
+                               bool color) {
+  std::string out = SectionHeading("  Optimization Opportunities", color);
   for (const domain::OptimizationOpportunity& opportunity : opportunities) {
     out += fmt::format("    {}  (save ~{}/mo)\n", opportunity.Title,
                        FormatUSD(opportunity.PotentialSavingsPerMonthUsd));
-    out += fmt::format("      {}\n", style::Dim.Render(opportunity.Description));
+    out += fmt::format("      {}\n", style::Dim.Render(opportunity.Description, color));
   }
   return out;
 }
 
 }  // namespace
 
-std::string RenderCosts(const domain::CostMetrics& metrics) {
-  std::string out = style::SectionTitle.Render("Cost Analysis") + "\n\n";
-  out += totals(metrics.Summary);
-  if (!metrics.WasteBreakdown.empty()) out += wasteSection(metrics.WasteBreakdown);
-  if (!metrics.RepositoryBreakdown.empty()) out += repositorySection(metrics.RepositoryBreakdown);
+std::string RenderCosts(const domain::CostMetrics& metrics, bool color) {
+  std::string out = style::SectionTitle.Render("Cost Analysis", color) + "\n\n";
+  out += totals(metrics.Summary, color);
+  if (!metrics.WasteBreakdown.empty()) out += wasteSection(metrics.WasteBreakdown, color);
+  if (!metrics.RepositoryBreakdown.empty())
+    out += repositorySection(metrics.RepositoryBreakdown, color);
   if (!metrics.OptimizationOpportunities.empty()) {
-    out += opportunitySection(metrics.OptimizationOpportunities);
+    out += opportunitySection(metrics.OptimizationOpportunities, color);
   }
   return out;
 }

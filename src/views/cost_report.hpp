@@ -9,6 +9,6 @@
 namespace zelk::views {
 
 // Ends with a line break.
-std::string RenderCosts(const domain::CostMetrics& metrics);
+std::string RenderCosts(const domain::CostMetrics& metrics, bool color);
 
 }  // namespace zelk::views

@@ -15,24 +15,25 @@ std::string label(std::string_view text) { return style::PadRight(text, 26); }
 
 }  // namespace
 
-std::string RenderDORA(const domain::DORAMetrics& metrics) {
+std::string RenderDORA(const domain::DORAMetrics& metrics, bool color) {
   const auto& frequency = metrics.DeploymentFrequency;
   const auto& leadTime = metrics.LeadTime;
   const auto& failureRate = metrics.ChangeFailureRate;
   const auto& recovery = metrics.MTTR;
-  std::string out = style::SectionTitle.Render("DORA Metrics") +
-                    style::Dim.Render(fmt::format("  ({} days)", metrics.PeriodDays)) + "\n\n";
+  std::string out = style::SectionTitle.Render("DORA Metrics", color) +
+                    style::Dim.Render(fmt::format("  ({} days)", metrics.PeriodDays), color) +
+                    "\n\n";
   out += fmt::format("  {} {:.1f}/day ({} total)  {}\n", label("Deployment Frequency:"),
                      frequency.DeploymentsPerDay, frequency.TotalDeployments,
-                     RatingLabel(frequency.Rating));
+                     RatingLabel(frequency.Rating, color));
   out += fmt::format("  {} {}  {}\n", label("Lead Time for Changes:"),
-                     FormatDurationMs(leadTime.MedianMs), RatingLabel(leadTime.Rating));
+                     FormatDurationMs(leadTime.MedianMs), RatingLabel(leadTime.Rating, color));
   out += fmt::format("  {} {:.1f}% ({}/{})  {}\n", label("Change Failure Rate:"),
                      failureRate.Rate * 100, failureRate.FailedDeployments,
-                     failureRate.TotalDeployments, RatingLabel(failureRate.Rating));
+                     failureRate.TotalDeployments, RatingLabel(failureRate.Rating, color));
   out += fmt::format("  {} {} ({} incidents)  {}\n", label("Mean Time to Recovery:"),
                      FormatDurationMs(recovery.MedianMs), recovery.IncidentCount,
-                     RatingLabel(recovery.Rating));
+                     RatingLabel(recovery.Rating, color));
   return out;
 }
 

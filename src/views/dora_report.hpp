@@ -8,6 +8,6 @@
 namespace zelk::views {
 
 // Ends with a line break.
-std::string RenderDORA(const domain::DORAMetrics& metrics);
+std::string RenderDORA(const domain::DORAMetrics& metrics, bool color);
 
 }  // namespace zelk::views

@@ -92,27 +92,24 @@ std::vector<FailureSummary> FailureSummary24h(domain::RunRefs runs, TimePoint no
   return recent;
 }
 
-std::string RenderNotifications(const std::vector<FailureSummary>& failures) {
-  return RenderNotifications(failures, Now());
-}
-
-std::string RenderNotifications(const std::vector<FailureSummary>& failures, TimePoint now) {
-  std::string out = style::SectionTitle.Render("  Failures (last 24 hours)") + "\n\n";
+std::string RenderNotifications(const std::vector<FailureSummary>& failures, TimePoint now,
+                                bool color) {
+  std::string out = style::SectionTitle.Render("  Failures (last 24 hours)", color) + "\n\n";
   if (failures.empty()) {
-    out += style::StatusSuccess.Render("    No failures in the last 24 hours") + "\n";
+    out += style::StatusSuccess.Render("    No failures in the last 24 hours", color) + "\n";
   } else {
-    std::string cross = style::StatusFailure.Render("✗");
+    std::string cross = style::StatusFailure.Render("✗", color);
     out += fmt::format("    {} {} failure(s)\n\n", cross, failures.size());
     for (const RepositoryGroup& group : groupByRepository(failures)) {
       out += fmt::format("    {} ({})\n", group.repository, group.entries.size());
       for (const FailureSummary* failure : group.entries) {
         out += fmt::format("      {} {}  {}\n", cross, failure->Workflow,
-                           style::Muted.Render(TimeAgo(failure->FailedAt, now)));
+                           style::Muted.Render(TimeAgo(failure->FailedAt, now), color));
       }
       out += '\n';
     }
   }
-  out += style::Muted.Render("  [esc] back");
+  out += style::Muted.Render("  [esc] back", color);
   return out;
 }
 

@@ -42,7 +42,7 @@ std::vector<FailureSummary> FailureSummary24h(domain::RunRefs runs, TimePoint no
 
 // The failure screen, grouped by repository in order of first appearance; ends with the
 // "[esc] back" help line, no line break.
-std::string RenderNotifications(const std::vector<FailureSummary>& failures);
-std::string RenderNotifications(const std::vector<FailureSummary>& failures, TimePoint now);
+std::string RenderNotifications(const std::vector<FailureSummary>& failures, TimePoint now,
+                                bool color);
 
 }  // namespace zelk::views

@@ -46,46 +46,46 @@ const Label* find(std::span<const Label> table, std::string_view word) {
   return nullptr;
 }
 
-std::string render(const Label& label) { return label.look.Render(label.text); }
+std::string render(const Label& label, bool color) { return label.look.Render(label.text, color); }
 
 }  // namespace
 
-std::string StatusSymbol(const domain::RunStatus& status) {
+std::string StatusSymbol(const domain::RunStatus& status, bool color) {
   switch (domain::ClassifyStatus(status)) {
     case domain::StatusClass::Running:
-      return style::StatusRunning.Render("⟳");
+      return style::StatusRunning.Render("⟳", color);
     case domain::StatusClass::Success:
-      return style::StatusSuccess.Render("✓");
+      return style::StatusSuccess.Render("✓", color);
     case domain::StatusClass::Failure:
-      return style::StatusFailure.Render("✗");
+      return style::StatusFailure.Render("✗", color);
     case domain::StatusClass::Cancelled:
-      return style::StatusCancelled.Render("⊘");
+      return style::StatusCancelled.Render("⊘", color);
     case domain::StatusClass::Queued:
-      return style::StatusQueued.Render("⋯");
+      return style::StatusQueued.Render("⋯", color);
     case domain::StatusClass::Other:
       break;
   }
-  return style::StatusUnknown.Render("?");
+  return style::StatusUnknown.Render("?", color);
 }
 
-std::string ProviderLabel(std::string_view provider) {
+std::string ProviderLabel(std::string_view provider, bool color) {
   const Label* label = find(kProviders, provider);
-  return label ? render(*label) : std::string(Utf8Prefix(provider, 4));
+  return label ? render(*label, color) : std::string(Utf8Prefix(provider, 4));
 }
 
-std::string RatingLabel(std::string_view rating) {
+std::string RatingLabel(std::string_view rating, bool color) {
   const Label* label = find(kRatings, rating);
-  return label ? render(*label) : std::string(rating);
+  return label ? render(*label, color) : std::string(rating);
 }
 
-std::string TrendSymbol(std::string_view trend) {
+std::string TrendSymbol(std::string_view trend, bool color) {
   const Label* label = find(kTrends, trend);
-  return label ? render(*label) : style::Dim.Render("→");
+  return label ? render(*label, color) : style::Dim.Render("→", color);
 }
 
-std::string SeverityLabel(std::string_view severity) {
+std::string SeverityLabel(std::string_view severity, bool color) {
   const Label* label = find(kSeverities, severity);
-  return label ? render(*label) : style::SeverityLow.Render("LOW ");
+  return label ? render(*label, color) : style::SeverityLow.Render("LOW ", color);
 }
 
 }  // namespace zelk::views

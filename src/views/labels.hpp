@@ -11,14 +11,14 @@
 namespace zelk::views {
 
 // "⟳" running, "✓" success, "✗" failure, "⊘" cancelled, "⋯" queued/pending, else "?".
-std::string StatusSymbol(const domain::RunStatus& status);
+std::string StatusSymbol(const domain::RunStatus& status, bool color);
 // "GH", "GL", "BB", "JK" for the four providers; any other name its first 4 bytes, unstyled.
-std::string ProviderLabel(std::string_view provider);
+std::string ProviderLabel(std::string_view provider, bool color);
 // "Elite", "High", "Medium", "Low", "Fast", "OK", "Slow", "Critical"; other words unchanged.
-std::string RatingLabel(std::string_view rating);
+std::string RatingLabel(std::string_view rating, bool color);
 // "↑" improving, "↓" degrading, "→" for anything else.
-std::string TrendSymbol(std::string_view trend);
+std::string TrendSymbol(std::string_view trend, bool color);
 // Four characters: "HIGH", "MED " or "LOW " (the fallback).
-std::string SeverityLabel(std::string_view severity);
+std::string SeverityLabel(std::string_view severity, bool color);
 
 }  // namespace zelk::views

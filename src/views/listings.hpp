@@ -10,9 +10,9 @@
 namespace zelk::views {
 
 // Src, Account, Orgs and Repos; "No connections found" when empty. Ends with a line break.
-std::string RenderConnections(const std::vector<domain::Connection>& connections);
+std::string RenderConnections(const std::vector<domain::Connection>& connections, bool color);
 
 // Src and Repository; "No repositories found" when empty. Ends with a line break.
-std::string RenderRepositories(const std::vector<domain::Repository>& repositories);
+std::string RenderRepositories(const std::vector<domain::Repository>& repositories, bool color);
 
 }  // namespace zelk::views

@@ -17,12 +17,12 @@ namespace {
 // Only the first suggestions in the service's order are listed; the rest are not hinted at.
 constexpr std::size_t kSuggestionsShown = 5;
 
-std::string summaryLines(const domain::PerformanceSummary& summary) {
+std::string summaryLines(const domain::PerformanceSummary& summary, bool color) {
   std::string out = fmt::format("  Pipelines: {}  │  ", summary.Total);
-  out += "Fast: " + style::RatingElite.Render(fmt::format("{}", summary.Fast)) + "  ";
-  out += "OK: " + style::RatingHigh.Render(fmt::format("{}", summary.Acceptable)) + "  ";
-  out += "Slow: " + style::RatingMedium.Render(fmt::format("{}", summary.Slow)) + "  ";
-  out += "Critical: " + style::RatingLow.Render(fmt::format("{}", summary.Critical)) + "\n";
+  out += "Fast: " + style::RatingElite.Render(fmt::format("{}", summary.Fast), color) + "  ";
+  out += "OK: " + style::RatingHigh.Render(fmt::format("{}", summary.Acceptable), color) + "  ";
+  out += "Slow: " + style::RatingMedium.Render(fmt::format("{}", summary.Slow), color) + "  ";
+  out += "Critical: " + style::RatingLow.Render(fmt::format("{}", summary.Critical), color) + "\n";
   out +=
       fmt::format("  Median: {}  │  P95: {}  │  Improving: {}  Degrading: {}\n",
                   FormatDurationMs(summary.OverallMedianMs), FormatDurationMs(summary.OverallP95Ms),
@@ -51,41 +51,41 @@ std::string trendChange(double percent) {
   return percent == 0 ? std::string{} : fmt::format("{:+.0f}%", percent);
 }
 
-std::string pipelineRow(const domain::PipelinePerformance& pipeline) {
-  return pipelineTable().Row({fmt::format("{}/{}", pipeline.Repository, pipeline.Pipeline),
-                              RatingLabel(pipeline.Rating), FormatDurationMs(pipeline.MedianMs),
-                              FormatDurationMs(pipeline.P95Ms),
-                              fmt::format("{}", pipeline.RunCount), TrendSymbol(pipeline.Trend),
-                              trendChange(pipeline.TrendChangePercent),
-                              FormatUSD(pipeline.ComputeCostUsd)}) +
+std::string pipelineRow(const domain::PipelinePerformance& pipeline, bool color) {
+  return pipelineTable().Row(
+             {fmt::format("{}/{}", pipeline.Repository, pipeline.Pipeline),
+              RatingLabel(pipeline.Rating, color), FormatDurationMs(pipeline.MedianMs),
+              FormatDurationMs(pipeline.P95Ms), fmt::format("{}", pipeline.RunCount),
+              TrendSymbol(pipeline.Trend, color), trendChange(pipeline.TrendChangePercent),
+              FormatUSD(pipeline.ComputeCostUsd)}) +
          "\n";
 }
 
-std::string suggestionSection(const std::vector<domain::Suggestion>& suggestions) {
-  std::string out = SectionHeading("  Suggestions");
+std::string suggestionSection(const std::vector<domain::Suggestion>& suggestions, bool color) {
+  std::string out = SectionHeading("  Suggestions", color);
   std::size_t shown = std::min(suggestions.size(), kSuggestionsShown);
   for (std::size_t i = 0; i < shown; ++i) {
     const domain::Suggestion& suggestion = suggestions[i];
-    out += fmt::format("    {} {}\n", SeverityLabel(suggestion.Severity), suggestion.Title);
-    out += fmt::format("      {}\n", style::Dim.Render(suggestion.Description));
+    out += fmt::format("    {} {}\n", SeverityLabel(suggestion.Severity, color), suggestion.Title);
+    out += fmt::format("      {}\n", style::Dim.Render(suggestion.Description, color));
   }
   return out;
 }
 
 }  // namespace
 
-std::string RenderPerformance(const domain::PerformanceMetrics& metrics) {
-  std::string out = style::SectionTitle.Render("Pipeline Performance") + "\n\n";
-  out += summaryLines(metrics.Summary);
+std::string RenderPerformance(const domain::PerformanceMetrics& metrics, bool color) {
+  std::string out = style::SectionTitle.Render("Pipeline Performance", color) + "\n\n";
+  out += summaryLines(metrics.Summary, color);
   out += '\n';
-  out += pipelineTable().Header();
+  out += pipelineTable().Header(color);
   out += '\n';
   for (const domain::PerformanceConnection& connection : metrics.Connections) {
     for (const domain::PipelinePerformance& pipeline : connection.Pipelines) {
-      out += pipelineRow(pipeline);
+      out += pipelineRow(pipeline, color);
     }
   }
-  if (!metrics.TopSuggestions.empty()) out += suggestionSection(metrics.TopSuggestions);
+  if (!metrics.TopSuggestions.empty()) out += suggestionSection(metrics.TopSuggestions, color);
   return out;
 }
 

@@ -9,6 +9,6 @@
 namespace zelk::views {
 
 // Ends with a line break.
-std::string RenderPerformance(const domain::PerformanceMetrics& metrics);
+std::string RenderPerformance(const domain::PerformanceMetrics& metrics, bool color);
 
 }  // namespace zelk::views

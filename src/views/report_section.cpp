@@ -4,9 +4,9 @@
 
 namespace zelk::views {
 
-std::string SectionHeading(std::string_view title) {
+std::string SectionHeading(std::string_view title, bool color) {
   std::string heading(1, '\n');
-  heading += style::SectionTitle.Render(title);
+  heading += style::SectionTitle.Render(title, color);
   heading += "\n\n";
   return heading;
 }

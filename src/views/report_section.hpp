@@ -8,6 +8,6 @@
 namespace zelk::views {
 
 // "\n", the title in SectionTitle, "\n\n".
-std::string SectionHeading(std::string_view title);
+std::string SectionHeading(std::string_view title, bool color);
 
 }  // namespace zelk::views

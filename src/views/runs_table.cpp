@@ -13,12 +13,14 @@ namespace zelk::views {
 
 namespace {
 
-std::string detailLine(std::string_view label, std::string_view value) {
-  return fmt::format("  {} {}\n", style::DetailLabel.Render(fmt::format("{}:", label)),
-                     style::DetailValue.Render(value));
+std::string detailLine(std::string_view label, std::string_view value, bool color) {
+  return fmt::format("  {} {}\n", style::DetailLabel.Render(fmt::format("{}:", label), color),
+                     style::DetailValue.Render(value, color));
 }
 
-std::string emptyRunsTable() { return style::Dim.Render("No pipeline runs found"); }
+std::string emptyRunsTable(bool color) {
+  return style::Dim.Render("No pipeline runs found", color);
+}
 
 // The line under a table with `below` runs left out after its last row; empty for none.
 std::string moreRunsBelow(std::size_t below) {
@@ -58,9 +60,9 @@ const Table& RunsTable() {
   return table;
 }
 
-Cells RunCells(const domain::PipelineRun& run, TimePoint now) {
-  return {StatusSymbol(run.Status),
-          ProviderLabel(run.Provider),
+Cells RunCells(const domain::PipelineRun& run, TimePoint now, bool color) {
+  return {StatusSymbol(run.Status, color),
+          ProviderLabel(run.Provider, color),
           run.Repository.String(),
           run.Pipeline.String(),
           run.Branch.String(),
@@ -68,49 +70,43 @@ Cells RunCells(const domain::PipelineRun& run, TimePoint now) {
           TimeAgo(run.UpdatedAtTime(), now)};
 }
 
-std::string RunsTableRow(const domain::PipelineRun& run, TimePoint now) {
-  return RunsTable().Row(RunCells(run, now));
+std::string RunsTableRow(const domain::PipelineRun& run, TimePoint now, bool color) {
+  return RunsTable().Row(RunCells(run, now, color));
 }
 
 std::string RenderRunsWindow(const std::vector<domain::PipelineRun>& runs, std::size_t first,
-                             std::size_t count, TimePoint now, const RowMarker& markRow) {
-  if (runs.empty()) return emptyRunsTable();
+                             std::size_t count, TimePoint now, const RowMarker& markRow,
+                             bool color) {
+  if (runs.empty()) return emptyRunsTable(color);
   first = std::min(first, runs.size());
   const std::size_t end = std::min(runs.size(), first + count);
   std::string out;
   if (first > 0) out = fmt::format("... {} more runs above\n", first);
-  out += RunsTable().Header();
+  out += RunsTable().Header(color);
   for (std::size_t i = first; i < end; ++i) {
     out += '\n';
-    out += markRow(i, RunsTableRow(runs[i], now));
+    out += markRow(i, RunsTableRow(runs[i], now, color));
   }
   return out + moreRunsBelow(runs.size() - end);
 }
 
-std::string RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit) {
-  return RenderRunsTable(runs, limit, Now());
-}
-
 std::string RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
-                            TimePoint now) {
-  return RenderRunsWindow(runs, 0, rowsShown(runs, limit), now,
-                          [](std::size_t, std::string row) { return row; });
-}
-
-std::string RenderWideRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit) {
-  return RenderWideRunsTable(runs, limit, Now());
+                            TimePoint now, bool color) {
+  return RenderRunsWindow(
+      runs, 0, rowsShown(runs, limit), now, [](std::size_t, std::string row) { return row; },
+      color);
 }
 
 std::string RenderWideRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
-                                TimePoint now) {
-  if (runs.empty()) return emptyRunsTable();
+                                TimePoint now, bool color) {
+  if (runs.empty()) return emptyRunsTable(color);
   std::vector<Cells> rows(rowsShown(runs, limit));
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    rows[i] = RunCells(runs[i], now);
+    rows[i] = RunCells(runs[i], now, color);
     rows[i].push_back(runs[i].ID.String());
   }
   const Table table = wideRunsTable().FittedTo(rows);
-  std::string out = table.Header();
+  std::string out = table.Header(color);
   for (const Cells& row : rows) {
     out += '\n';
     out += table.Row(row);
@@ -137,27 +133,25 @@ std::string RenderSummary(const std::vector<domain::PipelineRun>& runs) {
       runs.size(), running, succeeded, failed, rate);
 }
 
-std::string RenderRunDetail(const domain::PipelineRun& run) { return RenderRunDetail(run, Now()); }
-
-std::string RenderRunDetail(const domain::PipelineRun& run, TimePoint now) {
-  std::string out =
-      style::SectionTitle.Render(fmt::format("  {} {}", StatusSymbol(run.Status), run.Pipeline));
+std::string RenderRunDetail(const domain::PipelineRun& run, TimePoint now, bool color) {
+  std::string out = style::SectionTitle.Render(
+      fmt::format("  {} {}", StatusSymbol(run.Status, color), run.Pipeline), color);
   out += "\n\n";
-  out += detailLine("Repository", run.Repository);
-  out += detailLine("Branch", run.Branch);
-  out += detailLine("Commit", run.CommitSha);
-  out += detailLine("Trigger", run.Trigger);
-  out += detailLine("Status", run.Status);
-  out += detailLine("Duration", FormatDurationMs(run.DurationMs));
-  out += detailLine("Age", TimeAgo(run.UpdatedAtTime(), now));
-  out += detailLine("Provider", run.Provider);
-  out += detailLine("URL", run.URL);
+  out += detailLine("Repository", run.Repository, color);
+  out += detailLine("Branch", run.Branch, color);
+  out += detailLine("Commit", run.CommitSha, color);
+  out += detailLine("Trigger", run.Trigger, color);
+  out += detailLine("Status", run.Status, color);
+  out += detailLine("Duration", FormatDurationMs(run.DurationMs), color);
+  out += detailLine("Age", TimeAgo(run.UpdatedAtTime(), now), color);
+  out += detailLine("Provider", run.Provider, color);
+  out += detailLine("URL", run.URL, color);
   if (!run.Jobs.empty()) {
     out += '\n';
-    out += style::SectionTitle.Render("  Jobs");
+    out += style::SectionTitle.Render("  Jobs", color);
     out += '\n';
     for (const domain::Job& job : run.Jobs) {
-      out += fmt::format("    {} {}\n", StatusSymbol(job.Status), job.Name);
+      out += fmt::format("    {} {}\n", StatusSymbol(job.Status, color), job.Name);
     }
   }
   return out;

@@ -18,9 +18,9 @@ namespace zelk::views {
 // in colour 12, each row after a leading blank.
 const Table& RunsTable();
 // One run's values in the columns of RunsTable.
-Cells RunCells(const domain::PipelineRun& run, TimePoint now);
+Cells RunCells(const domain::PipelineRun& run, TimePoint now, bool color);
 // One row, leading blank included, no line break and no background.
-std::string RunsTableRow(const domain::PipelineRun& run, TimePoint now);
+std::string RunsTableRow(const domain::PipelineRun& run, TimePoint now, bool color);
 
 // Gets each shown row's index in the list and its text, and returns what to draw for it (a
 // highlighted row, for example).
@@ -30,25 +30,23 @@ using RowMarker = std::function<std::string(std::size_t index, std::string row)>
 // runs" when runs follow them, and, over the header, "... N more runs above" when runs come
 // before them; "No pipeline runs found" for an empty list. No final line break.
 std::string RenderRunsWindow(const std::vector<domain::PipelineRun>& runs, std::size_t first,
-                             std::size_t count, TimePoint now, const RowMarker& markRow);
+                             std::size_t count, TimePoint now, const RowMarker& markRow,
+                             bool color);
 
 // The header and the first `limit` rows (every run when limit < 1), then the line of runs
 // not shown; "No pipeline runs found" for an empty list. No final line break.
-std::string RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit);
 std::string RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
-                            TimePoint now);
+                            TimePoint now, bool color);
 
 // The runs table for copying from: repository, pipeline and branch whole, each column as wide
 // as its longest value among the rows shown, and the run's id last, ready for "zelk run".
-std::string RenderWideRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit);
 std::string RenderWideRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
-                                TimePoint now);
+                                TimePoint now, bool color);
 
 // "Total: 3  │  Running: 1  │  Succeeded: 1  │  Failed: 1  │  Success rate: 50%".
 std::string RenderSummary(const std::vector<domain::PipelineRun>& runs);
 
 // Title, nine labelled fields and the jobs; ends with a line break.
-std::string RenderRunDetail(const domain::PipelineRun& run);
-std::string RenderRunDetail(const domain::PipelineRun& run, TimePoint now);
+std::string RenderRunDetail(const domain::PipelineRun& run, TimePoint now, bool color);
 
 }  // namespace zelk::views

@@ -26,14 +26,14 @@ std::string filterItem(const Filter& filter) {
 }  // namespace
 
 std::string RenderStatusBar(std::int64_t countdown, const Filter& filter, std::int64_t width,
-                            std::string_view keyReminder) {
+                            std::string_view keyReminder, bool color) {
   std::vector<std::string> items{fmt::format("⟳ {}s", countdown)};
   if (filter.IsActive()) items.push_back(filterItem(filter));
   std::string left = fmt::format("{}", fmt::join(items, "  │  "));
   std::int64_t gap = std::max<std::int64_t>(
       2, width - style::DisplayWidth(left) - style::DisplayWidth(keyReminder));
-  return style::Muted.Render(left + std::string(static_cast<std::size_t>(gap), ' ') +
-                             std::string(keyReminder));
+  return style::Muted.Render(
+      left + std::string(static_cast<std::size_t>(gap), ' ') + std::string(keyReminder), color);
 }
 
 }  // namespace zelk::views

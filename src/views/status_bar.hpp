@@ -13,6 +13,6 @@ namespace zelk::views {
 // One line in Muted, no line break; at least two blanks before `keyReminder` (the keys the
 // caller wants recalled), even when that makes the line wider than `width`.
 std::string RenderStatusBar(std::int64_t countdown, const Filter& filter, std::int64_t width,
-                            std::string_view keyReminder);
+                            std::string_view keyReminder, bool color);
 
 }  // namespace zelk::views

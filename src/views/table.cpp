@@ -29,13 +29,13 @@ Table Table::FittedTo(const std::vector<Cells>& rows) const {
   return fitted;
 }
 
-std::string Table::Header() const {
+std::string Table::Header(bool color) const {
   std::string line = headerIndent;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (i > 0) line += ' ';
     line += aligned(columns[i].title, columns[i]);
   }
-  return titleStyle.Render(line);
+  return titleStyle.Render(line, color);
 }
 
 std::string Table::Row(const Cells& cells) const {

@@ -45,7 +45,7 @@ struct Table {
   Table FittedTo(const std::vector<Cells>& rows) const;
 
   // The titles, each padded to its column and joined by one blank; no line break.
-  std::string Header() const;
+  std::string Header(bool color) const;
   // The values laid out like the titles, after the row indent; no line break.
   std::string Row(const Cells& cells) const;
 };

@@ -107,11 +107,11 @@ std::vector<RepoStats> repoSuccessRates(const TrendRuns& runs) {
 }
 
 // An arrow for how far `current` moved from `baseline`; within two points is stable.
-std::string trendIndicator(double current, double baseline) {
+std::string trendIndicator(double current, double baseline, bool color) {
   double change = current - baseline;
-  if (change > 2.0) return style::StatusSuccess.Render(fmt::format("↑ +{:.1f}%", change));
-  if (change < -2.0) return style::StatusFailure.Render(fmt::format("↓ {:.1f}%", change));
-  return style::Muted.Render("→ stable");
+  if (change > 2.0) return style::StatusSuccess.Render(fmt::format("↑ +{:.1f}%", change), color);
+  if (change < -2.0) return style::StatusFailure.Render(fmt::format("↓ {:.1f}%", change), color);
+  return style::Muted.Render("→ stable", color);
 }
 
 }  // namespace
@@ -136,19 +136,21 @@ TrendSummary CalculateTrends(RunRefs runs, TimePoint now) {
                       .AvgDuration = averageDuration(week)};
 }
 
-std::string RenderTrends(const TrendSummary& summary) {
-  std::string out = style::SectionTitle.Render("  Success Rates") + "\n\n";
-  out += fmt::format("    1 hour:  {:5.1f}%  {}  {}\n", summary.Rate1h,
-                     BarChart(10, summary.Rate1h), trendIndicator(summary.Rate1h, summary.Rate24h));
+std::string RenderTrends(const TrendSummary& summary, bool color) {
+  std::string out = style::SectionTitle.Render("  Success Rates", color) + "\n\n";
+  out +=
+      fmt::format("    1 hour:  {:5.1f}%  {}  {}\n", summary.Rate1h, BarChart(10, summary.Rate1h),
+                  trendIndicator(summary.Rate1h, summary.Rate24h, color));
   out += fmt::format("   24 hour:  {:5.1f}%  {}\n", summary.Rate24h, BarChart(10, summary.Rate24h));
-  out += fmt::format("    7 day:   {:5.1f}%  {}  {}\n", summary.Rate7d,
-                     BarChart(10, summary.Rate7d), trendIndicator(summary.Rate7d, summary.Rate24h));
+  out +=
+      fmt::format("    7 day:   {:5.1f}%  {}  {}\n", summary.Rate7d, BarChart(10, summary.Rate7d),
+                  trendIndicator(summary.Rate7d, summary.Rate24h, color));
   if (summary.AvgDuration > Duration::zero()) {
     out += fmt::format("\n    Avg duration: {} (successful runs, 7d)\n",
                        FormatDuration(summary.AvgDuration));
   }
   if (!summary.Repos.empty()) {
-    out += SectionHeading("  Per-Repository (7 days)");
+    out += SectionHeading("  Per-Repository (7 days)", color);
     for (const RepoStats& repo : summary.Repos) {
       out += fmt::format(
           "    {} {} {:5.1f}% ({}/{})\n", style::PadRight(Truncate(repo.Repository, 30), 30),
@@ -156,7 +158,7 @@ std::string RenderTrends(const TrendSummary& summary) {
     }
   }
   out += '\n';
-  out += style::Muted.Render("  [esc] back");
+  out += style::Muted.Render("  [esc] back", color);
   return out;
 }
 

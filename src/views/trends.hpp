@@ -38,6 +38,6 @@ TrendSummary CalculateTrends(const std::vector<domain::PipelineRun>& runs, TimeP
 TrendSummary CalculateTrends(domain::RunRefs runs, TimePoint now);
 
 // The trends screen; ends with the "[esc] back" help line, no line break.
-std::string RenderTrends(const TrendSummary& summary);
+std::string RenderTrends(const TrendSummary& summary, bool color);
 
 }  // namespace zelk::views

@@ -6,12 +6,15 @@
 #include "commands/runs.hpp"
 #include "in_process.hpp"
 #include "mock/mock_server.hpp"
+#include "style/styled_text.hpp"
 #include "support/run_builder.hpp"
 
 namespace zelk::commands {
 namespace {
 
+using zelk::testing::kColor;
 using zelk::testing::RunBuilder;
+using zelk::testing::StripEscapes;
 
 class DataCommandsTest : public InProcessTest {
  protected:
@@ -32,6 +35,19 @@ class DataCommandsTest : public InProcessTest {
 
   mock::Server server_;
 };
+
+// Whether to colour belongs to the output: one process writes the same report to an output
+// that takes colour and to one that does not, and only the first gets escape sequences.
+TEST_F(DataCommandsTest, ColourBelongsToTheOutputWrittenTo) {
+  for (const Args& args : {Args{"repos"}, Args{"connections"}, Args{"dora"}}) {
+    const Outcome coloured = run(args, "", kColor);
+    const Outcome plain = run(args);
+    ASSERT_TRUE(coloured.Ok && plain.Ok) << coloured.Error << plain.Error;
+    EXPECT_NE(coloured.Out.find("\x1b["), std::string::npos) << args.front();
+    EXPECT_EQ(plain.Out.find('\x1b'), std::string::npos) << args.front();
+    EXPECT_EQ(StripEscapes(coloured.Out), plain.Out) << args.front();
+  }
+}
 
 TEST_F(DataCommandsTest, FlagsBecomeTheQueryAndNothingElse) {
   struct Case {

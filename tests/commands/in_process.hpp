@@ -10,7 +10,6 @@
 
 #include "commands/io.hpp"
 #include "commands/root.hpp"
-#include "style/color.hpp"
 #include "support/scoped_env.hpp"
 
 namespace zelk::commands {
@@ -28,17 +27,17 @@ class InProcessTest : public ::testing::Test {
     env_.Set("HOME", home_.Path().string());
     env_.Set("XDG_CONFIG_HOME", (home_.Path() / "xdg").string());
     env_.Unset("ZELK_API_KEY");
-    style::SetColorEnabled(false);
   }
 
   std::filesystem::path configFile() const { return home_.Path() / "xdg" / "zelk" / "config.yaml"; }
 
-  // Runs `zelk <args>` with `input` on standard input.
-  static Outcome run(const Args& args, const std::string& input = "") {
+  // Runs `zelk <args>` with `input` on standard input, its output coloured when `color` is on
+  // (as main decides for a terminal that takes colour).
+  static Outcome run(const Args& args, const std::string& input = "", bool color = false) {
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    IO io{.In = in, .Out = out, .Err = err};
+    IO io{.In = in, .Out = out, .Err = err, .Color = color};
     auto result = Execute(NewRootCmd(ZELK_VERSION), args, io);
     return {out.str(), err.str(), result ? "" : result.error().Text(), result.has_value()};
   }

@@ -38,7 +38,7 @@ TEST_F(AlertTest, WithoutTheFlagANewFailureOnlyReachesTheNotifier) {
   auto [next, cmd] = model.Update(twoFetchesWithNewFailures()[1], kNow);
   EXPECT_EQ(told, (std::vector<std::string>{"1", "2"}));
   EXPECT_FALSE(cmd);
-  EXPECT_EQ(next.View(kNow).find("new failure"), std::string::npos);
+  EXPECT_EQ(next.View(kNow, kNoColor).find("new failure"), std::string::npos);
 }
 
 TEST_F(AlertTest, WithTheFlagTheBellAndNotificationsGoOutAndTheHeaderCountsUntilAKey) {
@@ -48,13 +48,14 @@ TEST_F(AlertTest, WithTheFlagTheBellAndNotificationsGoOutAndTheHeaderCountsUntil
   auto [next, cmd] = model.Update(twoFetchesWithNewFailures()[1], kNow);
   EXPECT_EQ(emitted(cmd),
             "\a\x1b]777;notify;zelk;2 pipelines failed\a\x1b]9;zelk: 2 pipelines failed\a");
-  EXPECT_NE(next.View(kNow).find("Pipeline Dashboard  2 new failure(s)"), std::string::npos);
+  EXPECT_NE(next.View(kNow, kNoColor).find("Pipeline Dashboard  2 new failure(s)"),
+            std::string::npos);
 
   // Nothing newly failed: no alert, and the count stays until a key is pressed.
   auto [again, none] = next.Update(twoFetchesWithNewFailures()[1], kNow);
   EXPECT_FALSE(none);
-  EXPECT_NE(again.View(kNow).find("2 new failure(s)"), std::string::npos);
-  EXPECT_EQ(press(again, {"x"}).View(kNow).find("new failure"), std::string::npos);
+  EXPECT_NE(again.View(kNow, kNoColor).find("2 new failure(s)"), std::string::npos);
+  EXPECT_EQ(press(again, {"x"}).View(kNow, kNoColor).find("new failure"), std::string::npos);
 }
 
 TEST(AlertSequence, ControlCharactersCannotEndTheSequenceEarly) {

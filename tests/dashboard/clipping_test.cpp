@@ -35,7 +35,7 @@ TEST_P(ClippingTest, LinesEndAtTheWindowsEdge) {
 
   zelk::testing::VirtualScreen screen(kRows, c.columns);
   term::FrameWriter writer;
-  screen.Write(writer.Frame(model.View(kNow), c.columns, kRows));
+  screen.Write(writer.Frame(model.View(kNow, kNoColor), c.columns, kRows));
 
   const std::vector<std::string> rows = screen.Rows();
   ASSERT_GE(rows.size(), 10u);

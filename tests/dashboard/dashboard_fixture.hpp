@@ -24,13 +24,15 @@
 #include "dashboard/model.hpp"
 #include "domain/run.hpp"
 #include "runs_answer.hpp"
-#include "style/color.hpp"
+#include "style/styled_text.hpp"
 #include "term/message.hpp"
 #include "tools/mock/mock_server.hpp"
 
 namespace zelk::dashboard::testing {
 
 using namespace std::chrono_literals;
+using zelk::testing::kColor;
+using zelk::testing::kNoColor;
 
 inline domain::RunList listOf(std::vector<domain::PipelineRun> runs) {
   return std::make_shared<const std::vector<domain::PipelineRun>>(std::move(runs));
@@ -176,7 +178,6 @@ class FakeOpener {
 class DashboardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    style::SetColorEnabled(false);
     ASSERT_TRUE(server.Start().has_value());
     client = std::make_shared<const api::Client>(
         api::Client::New(server.BaseURL(), std::string(mock::DefaultKey)));

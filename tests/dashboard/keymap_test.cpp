@@ -69,13 +69,16 @@ TEST_P(DirectScreenKeysTest, ScreenKeysOpenTheirScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     FromAnalysisScreens, DirectScreenKeysTest,
-    ::testing::Values(
-        DirectCase{ViewMode::Trends, "n", ViewMode::Notifications, 0},
-        DirectCase{ViewMode::Notifications, "t", ViewMode::Trends, 0}, DirectCase{ViewMode::Trends, "1", ViewMode::DORA, 1},
-        DirectCase{ViewMode::DORA, "2", ViewMode::Costs, 1}, DirectCase{ViewMode::Costs, "3", ViewMode::Performance, 1},
-        DirectCase{ViewMode::Performance, "1", ViewMode::DORA, 1}, DirectCase{ViewMode::DORA, "t", ViewMode::Trends, 0},
-        // The run detail is not an analysis screen: its keys stay as they were.
-        DirectCase{ViewMode::Detail, "t", ViewMode::Detail, 0}, DirectCase{ViewMode::Detail, "2", ViewMode::Detail, 0}),
+    ::testing::Values(DirectCase{ViewMode::Trends, "n", ViewMode::Notifications, 0},
+                      DirectCase{ViewMode::Notifications, "t", ViewMode::Trends, 0},
+                      DirectCase{ViewMode::Trends, "1", ViewMode::DORA, 1},
+                      DirectCase{ViewMode::DORA, "2", ViewMode::Costs, 1},
+                      DirectCase{ViewMode::Costs, "3", ViewMode::Performance, 1},
+                      DirectCase{ViewMode::Performance, "1", ViewMode::DORA, 1},
+                      DirectCase{ViewMode::DORA, "t", ViewMode::Trends, 0},
+                      // The run detail is not an analysis screen: its keys stay as they were.
+                      DirectCase{ViewMode::Detail, "t", ViewMode::Detail, 0},
+                      DirectCase{ViewMode::Detail, "2", ViewMode::Detail, 0}),
     [](const auto& tested) {
       return "From" + std::to_string(static_cast<int>(tested.param.from)) + "Key" +
              tested.param.key;
@@ -83,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The screen between the header's blank line and the status bar's.
 std::string middleOf(const Model& model) {
-  const std::string screen = model.View(kNow);
+  const std::string screen = model.View(kNow, kNoColor);
   const std::size_t start = screen.find("╝\n\n") + std::string("╝\n\n").size();
   const std::size_t end = screen.rfind("\n\n");
   return screen.substr(start, end - start);

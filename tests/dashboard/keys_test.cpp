@@ -52,54 +52,57 @@ TEST_P(KeyTableTest, KeyChangesScreenSelectionAndCommandAsListed) {
   EXPECT_EQ(commandKind(cmd), c.command);
 }
 
-INSTANTIATE_TEST_SUITE_P(RunsTable, KeyTableTest,
-                         ::testing::Values(KeyCase{ViewMode::Table, 0, "j", ViewMode::Table, 1, "none"},
-                                           KeyCase{ViewMode::Table, 0, "down", ViewMode::Table, 1, "none"},
-                                           KeyCase{ViewMode::Table, 2, "j", ViewMode::Table, 2, "none"},
-                                           KeyCase{ViewMode::Table, 2, "k", ViewMode::Table, 1, "none"},
-                                           KeyCase{ViewMode::Table, 2, "up", ViewMode::Table, 1, "none"},
-                                           KeyCase{ViewMode::Table, 0, "k", ViewMode::Table, 0, "none"},
-                                           KeyCase{ViewMode::Table, 8, "j", ViewMode::Table, 8, "none"},
-                                           KeyCase{ViewMode::Table, 8, "k", ViewMode::Table, 7, "none"},
-                                           KeyCase{ViewMode::Table, 1, "enter", ViewMode::Detail, 1, "none"},
-                                           KeyCase{ViewMode::Table, 8, "enter", ViewMode::Table, 8, "none"},
-                                           KeyCase{ViewMode::Table, 1, "t", ViewMode::Trends, 1, "none"},
-                                           KeyCase{ViewMode::Table, 1, "n", ViewMode::Notifications, 1, "none"},
-                                           KeyCase{ViewMode::Table, 1, "1", ViewMode::DORA, 1, "dora"},
-                                           KeyCase{ViewMode::Table, 1, "2", ViewMode::Costs, 1, "costs"},
-                                           KeyCase{ViewMode::Table, 1, "3", ViewMode::Performance, 1, "perf"},
-                                           KeyCase{ViewMode::Table, 1, "esc", ViewMode::Table, 1, "none"},
-                                           KeyCase{ViewMode::Table, 1, "J", ViewMode::Table, 1, "none"},
-                                           KeyCase{ViewMode::Table, 1, "alt+j", ViewMode::Table, 1, "none"},
-                                           KeyCase{ViewMode::Table, 1, "r", ViewMode::Table, 1, "runs"},
-                                           KeyCase{ViewMode::Table, 1, "q", ViewMode::Table, 1, "quit"},
-                                           KeyCase{ViewMode::Table, 1, "ctrl+c", ViewMode::Table, 1, "quit"}),
-                         [](const auto& tested) { return caseName(tested.param); });
+INSTANTIATE_TEST_SUITE_P(
+    RunsTable, KeyTableTest,
+    ::testing::Values(KeyCase{ViewMode::Table, 0, "j", ViewMode::Table, 1, "none"},
+                      KeyCase{ViewMode::Table, 0, "down", ViewMode::Table, 1, "none"},
+                      KeyCase{ViewMode::Table, 2, "j", ViewMode::Table, 2, "none"},
+                      KeyCase{ViewMode::Table, 2, "k", ViewMode::Table, 1, "none"},
+                      KeyCase{ViewMode::Table, 2, "up", ViewMode::Table, 1, "none"},
+                      KeyCase{ViewMode::Table, 0, "k", ViewMode::Table, 0, "none"},
+                      KeyCase{ViewMode::Table, 8, "j", ViewMode::Table, 8, "none"},
+                      KeyCase{ViewMode::Table, 8, "k", ViewMode::Table, 7, "none"},
+                      KeyCase{ViewMode::Table, 1, "enter", ViewMode::Detail, 1, "none"},
+                      KeyCase{ViewMode::Table, 8, "enter", ViewMode::Table, 8, "none"},
+                      KeyCase{ViewMode::Table, 1, "t", ViewMode::Trends, 1, "none"},
+                      KeyCase{ViewMode::Table, 1, "n", ViewMode::Notifications, 1, "none"},
+                      KeyCase{ViewMode::Table, 1, "1", ViewMode::DORA, 1, "dora"},
+                      KeyCase{ViewMode::Table, 1, "2", ViewMode::Costs, 1, "costs"},
+                      KeyCase{ViewMode::Table, 1, "3", ViewMode::Performance, 1, "perf"},
+                      KeyCase{ViewMode::Table, 1, "esc", ViewMode::Table, 1, "none"},
+                      KeyCase{ViewMode::Table, 1, "J", ViewMode::Table, 1, "none"},
+                      KeyCase{ViewMode::Table, 1, "alt+j", ViewMode::Table, 1, "none"},
+                      KeyCase{ViewMode::Table, 1, "r", ViewMode::Table, 1, "runs"},
+                      KeyCase{ViewMode::Table, 1, "q", ViewMode::Table, 1, "quit"},
+                      KeyCase{ViewMode::Table, 1, "ctrl+c", ViewMode::Table, 1, "quit"}),
+    [](const auto& tested) { return caseName(tested.param); });
 
-INSTANTIATE_TEST_SUITE_P(Detail, KeyTableTest,
-                         ::testing::Values(KeyCase{ViewMode::Detail, 1, "esc", ViewMode::Table, 1, "none"},
-                                           KeyCase{ViewMode::Detail, 1, "j", ViewMode::Detail, 1, "none"},
-                                           KeyCase{ViewMode::Detail, 1, "k", ViewMode::Detail, 1, "none"},
-                                           KeyCase{ViewMode::Detail, 1, "enter", ViewMode::Detail, 1, "none"},
-                                           KeyCase{ViewMode::Detail, 1, "t", ViewMode::Detail, 1, "none"},
-                                           KeyCase{ViewMode::Detail, 1, "1", ViewMode::Detail, 1, "none"},
-                                           KeyCase{ViewMode::Detail, 1, "r", ViewMode::Detail, 1, "runs"},
-                                           KeyCase{ViewMode::Detail, 1, "q", ViewMode::Detail, 1, "quit"}),
-                         [](const auto& tested) { return caseName(tested.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Detail, KeyTableTest,
+    ::testing::Values(KeyCase{ViewMode::Detail, 1, "esc", ViewMode::Table, 1, "none"},
+                      KeyCase{ViewMode::Detail, 1, "j", ViewMode::Detail, 1, "none"},
+                      KeyCase{ViewMode::Detail, 1, "k", ViewMode::Detail, 1, "none"},
+                      KeyCase{ViewMode::Detail, 1, "enter", ViewMode::Detail, 1, "none"},
+                      KeyCase{ViewMode::Detail, 1, "t", ViewMode::Detail, 1, "none"},
+                      KeyCase{ViewMode::Detail, 1, "1", ViewMode::Detail, 1, "none"},
+                      KeyCase{ViewMode::Detail, 1, "r", ViewMode::Detail, 1, "runs"},
+                      KeyCase{ViewMode::Detail, 1, "q", ViewMode::Detail, 1, "quit"}),
+    [](const auto& tested) { return caseName(tested.param); });
 
 INSTANTIATE_TEST_SUITE_P(
     AnalysisScreens, KeyTableTest,
-    ::testing::Values(KeyCase{ViewMode::Trends, 2, "esc", ViewMode::Table, 2, "none"},
-                      KeyCase{ViewMode::Notifications, 2, "esc", ViewMode::Table, 2, "none"},
-                      KeyCase{ViewMode::DORA, 2, "esc", ViewMode::Table, 2, "none"},
-                      KeyCase{ViewMode::Costs, 2, "esc", ViewMode::Table, 2, "none"},
-                      KeyCase{ViewMode::Performance, 2, "esc", ViewMode::Table, 2, "none"},
-                      KeyCase{ViewMode::Trends, 2, "j", ViewMode::Trends, 2, "none"},
-                      KeyCase{ViewMode::Notifications, 2, "enter", ViewMode::Notifications, 2, "none"},
-                      KeyCase{ViewMode::DORA, 2, "2", ViewMode::Costs, 2, "costs"},
-                      KeyCase{ViewMode::Costs, 2, "o", ViewMode::Costs, 2, "none"},
-                      KeyCase{ViewMode::Costs, 2, "r", ViewMode::Costs, 2, "runs"},
-                      KeyCase{ViewMode::Performance, 2, "ctrl+c", ViewMode::Performance, 2, "quit"}),
+    ::testing::Values(
+        KeyCase{ViewMode::Trends, 2, "esc", ViewMode::Table, 2, "none"},
+        KeyCase{ViewMode::Notifications, 2, "esc", ViewMode::Table, 2, "none"},
+        KeyCase{ViewMode::DORA, 2, "esc", ViewMode::Table, 2, "none"},
+        KeyCase{ViewMode::Costs, 2, "esc", ViewMode::Table, 2, "none"},
+        KeyCase{ViewMode::Performance, 2, "esc", ViewMode::Table, 2, "none"},
+        KeyCase{ViewMode::Trends, 2, "j", ViewMode::Trends, 2, "none"},
+        KeyCase{ViewMode::Notifications, 2, "enter", ViewMode::Notifications, 2, "none"},
+        KeyCase{ViewMode::DORA, 2, "2", ViewMode::Costs, 2, "costs"},
+        KeyCase{ViewMode::Costs, 2, "o", ViewMode::Costs, 2, "none"},
+        KeyCase{ViewMode::Costs, 2, "r", ViewMode::Costs, 2, "runs"},
+        KeyCase{ViewMode::Performance, 2, "ctrl+c", ViewMode::Performance, 2, "quit"}),
     [](const auto& tested) { return caseName(tested.param); });
 
 using KeysTest = DashboardTest;
@@ -141,15 +144,15 @@ TEST_P(AnalysisFetchTest, FirstVisitFetchesThirtyDaysOnceAndLaterVisitsReuseTheR
   const AnalysisCase& c = GetParam();
   Model model = readyModel();
   auto [loading, cmd] = model.Update(term::KeyMsg{c.key}, kNow);
-  EXPECT_NE(loading.View(kNow).find(c.loadingText), std::string::npos);
+  EXPECT_NE(loading.View(kNow, kNoColor).find(c.loadingText), std::string::npos);
 
   Model shown = loading;
   for (const term::Msg& answer : effectsOf(cmd).answers) shown = shown.Update(answer, kNow).first;
   EXPECT_EQ(requestTargets(), std::vector<std::string>{c.path + "?periodDays=30"});
-  EXPECT_EQ(shown.View(kNow).find(c.loadingText), std::string::npos);
+  EXPECT_EQ(shown.View(kNow, kNoColor).find(c.loadingText), std::string::npos);
 
   Model again = visit(shown);
-  EXPECT_EQ(again.View(kNow), shown.View(kNow));
+  EXPECT_EQ(again.View(kNow, kNoColor), shown.View(kNow, kNoColor));
   EXPECT_EQ(server.Requests().size(), 1u);
 }
 
@@ -157,12 +160,12 @@ TEST_P(AnalysisFetchTest, FailedFetchKeepsLoadingAndTheNextVisitTriesAgain) {
   const AnalysisCase& c = GetParam();
   server.PushFault(c.path, mock::Fault{.Status = 500});
   Model failed = visit(readyModel());
-  EXPECT_NE(failed.View(kNow).find(c.loadingText), std::string::npos);
+  EXPECT_NE(failed.View(kNow, kNoColor).find(c.loadingText), std::string::npos);
   EXPECT_FALSE(failed.err.has_value());
 
   Model retried = visit(failed);
   EXPECT_EQ(requestsTo(c.path + "?periodDays=30"), 2u);
-  EXPECT_EQ(retried.View(kNow).find(c.loadingText), std::string::npos);
+  EXPECT_EQ(retried.View(kNow, kNoColor).find(c.loadingText), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -37,7 +37,7 @@ TEST_F(QueryTest, TypedTextNarrowsTheTableAsItIsTypedIgnoringLetterCase) {
   EXPECT_EQ(idsOf(model), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
   model = press(model, {"P", "i"});
   EXPECT_EQ(idsOf(model), (std::vector<std::string>{"1", "2", "4"}));
-  const std::vector<std::string> lines = linesOf(model.View(kNow));
+  const std::vector<std::string> lines = linesOf(model.View(kNow, kNoColor));
   EXPECT_EQ(lines.back(), "/aPi\x1b[7m \x1b[0m") << "the prompt replaces the status bar";
   EXPECT_EQ(lines[6], "filter: aPi (3 of 5 runs)");
   EXPECT_EQ(lines[4].substr(0, 8), "Total: 3") << "the summary counts what the table shows";
@@ -46,7 +46,7 @@ TEST_F(QueryTest, TypedTextNarrowsTheTableAsItIsTypedIgnoringLetterCase) {
   Model typed = press(model, {"q", "j"});
   EXPECT_EQ(typed.query, "aPiqj");
   EXPECT_TRUE(typed.filteredRuns()->empty());
-  EXPECT_NE(typed.View(kNow).find("No pipeline runs found"), std::string::npos);
+  EXPECT_NE(typed.View(kNow, kNoColor).find("No pipeline runs found"), std::string::npos);
   EXPECT_EQ(press(typed, {"backspace", "backspace"}).query, "aPi");
 }
 
@@ -55,7 +55,7 @@ TEST_F(QueryTest, EnterKeepsTheFilterAndEscClearsItInThePromptOrOnTheTable) {
   Model kept = press(model, {"enter"});
   EXPECT_FALSE(kept.queryPromptOpen);
   EXPECT_EQ(idsOf(kept), (std::vector<std::string>{"2", "3"}));
-  const std::vector<std::string> lines = linesOf(kept.View(kNow));
+  const std::vector<std::string> lines = linesOf(kept.View(kNow, kNoColor));
   EXPECT_EQ(lines[6], "filter: web (2 of 5 runs)");
   EXPECT_TRUE(lines.back().starts_with("⟳ 15s")) << "the status bar is back";
   EXPECT_EQ(press(kept, {"j"}).selectedIdx, 1) << "keys act on the table again";
@@ -72,7 +72,7 @@ TEST_F(QueryTest, EnterKeepsTheFilterAndEscClearsItInThePromptOrOnTheTable) {
     EXPECT_EQ(cleared.query, "");
     EXPECT_FALSE(cleared.queryPromptOpen);
     EXPECT_EQ(idsOf(cleared).size(), 5u);
-    EXPECT_EQ(cleared.View(kNow).find("filter:"), std::string::npos);
+    EXPECT_EQ(cleared.View(kNow, kNoColor).find("filter:"), std::string::npos);
   }
 }
 
@@ -98,9 +98,10 @@ TEST_F(QueryTest, CommandLineFilterSelectsRunsAndShowsInTheStatusBar) {
   model.filter = views::Filter{.RepoPattern = "acme/", .Status = "success"};
   model = feed(model, {fetched(fiveRuns())});
   EXPECT_EQ(idsOf(model), (std::vector<std::string>{"1", "2", "3"}));
-  EXPECT_NE(model.View(kNow).find("Filters: repo:acme/, status:success"), std::string::npos);
+  EXPECT_NE(model.View(kNow, kNoColor).find("Filters: repo:acme/, status:success"),
+            std::string::npos);
   model = press(model, {"/", "w", "e", "b", "enter"});
-  EXPECT_EQ(linesOf(model.View(kNow))[6], "filter: web (2 of 3 runs)");
+  EXPECT_EQ(linesOf(model.View(kNow, kNoColor))[6], "filter: web (2 of 3 runs)");
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ struct Table {
 
 Table tableOf(const Model& model) {
   Table table;
-  for (const std::string& line : linesOf(model.View(kNow))) {
+  for (const std::string& line : linesOf(model.View(kNow, kNoColor))) {
     const std::size_t at = line.find("repo-");
     if (at != std::string::npos) table.repos.push_back(line.substr(at, line.find(' ', at) - at));
     if (line.ends_with("more runs above")) table.above = line;
@@ -122,7 +122,7 @@ TEST_F(DashboardTest, TallScreensScrollBetweenTheHeaderAndTheStatusBar) {
   Model whole = feed(readyModel(100, 200), {fetched({RunBuilder("1")})});
   whole.currentView = ViewMode::Performance;
   whole = feed(whole, {fetchPerformanceMsg{.metrics = tallReport()}});
-  const std::vector<std::string> all = linesOf(whole.View(kNow));
+  const std::vector<std::string> all = linesOf(whole.View(kNow, kNoColor));
   // The report between the header's blank line and the status bar's.
   const std::vector<std::string> report(all.begin() + 4, all.end() - 2);
   Model model = feed(whole, {term::WindowSizeMsg{100, 20}});
@@ -145,7 +145,7 @@ TEST_F(DashboardTest, TallScreensScrollBetweenTheHeaderAndTheStatusBar) {
       {{"pgdown", "pgdown", "pgdown", "pgdown", "k"}, bottom - 1},
   };
   for (const Step& step : steps) {
-    const std::vector<std::string> lines = linesOf(press(model, step.keys).View(kNow));
+    const std::vector<std::string> lines = linesOf(press(model, step.keys).View(kNow, kNoColor));
     ASSERT_EQ(lines.size(), 20u) << "exactly the window's height";
     EXPECT_TRUE(lines[0].starts_with("╔"));
     EXPECT_TRUE(lines[2].starts_with("╚"));
@@ -164,7 +164,7 @@ TEST_F(DashboardTest, SelectedRowIsReverseVideoWithoutColourAndUnchangedWithColo
   Model model = feed(readyModel(120, 30), {fetched(manyRuns(3))});
   model = press(model, {"j"});
   std::vector<std::string> marked;
-  for (const std::string& line : linesOf(model.View(kNow))) {
+  for (const std::string& line : linesOf(model.View(kNow, kNoColor))) {
     if (line.find("\x1b[") != std::string::npos) marked.push_back(line);
   }
   // The prompt's cursor is reverse video too, but it is not drawn here.
@@ -173,9 +173,7 @@ TEST_F(DashboardTest, SelectedRowIsReverseVideoWithoutColourAndUnchangedWithColo
   EXPECT_TRUE(marked[0].ends_with("\x1b[0m"));
   EXPECT_NE(marked[0].find("repo-2 "), std::string::npos);
 
-  style::SetColorEnabled(true);
-  const std::string coloured = model.View(kNow);
-  style::SetColorEnabled(false);
+  const std::string coloured = model.View(kNow, kColor);
   EXPECT_EQ(coloured.find("\x1b[7m"), std::string::npos);
   EXPECT_NE(coloured.find("\x1b[48;5;237m"), std::string::npos);
 }

@@ -132,11 +132,11 @@ TEST_F(UpdateTest, FailedFetchKeepsTheListsAndShowsTheErrorUntilAFetchSucceeds) 
   EXPECT_EQ(failed.runHistory, good.runHistory);
   EXPECT_FALSE(failed.loading);
   EXPECT_EQ(failed.countdown, 15);
-  EXPECT_NE(failed.View(kNow).find("connection refused"), std::string::npos);
+  EXPECT_NE(failed.View(kNow, kNoColor).find("connection refused"), std::string::npos);
 
   Model recovered = feed(failed, {fetched({RunBuilder("3")})});
   EXPECT_FALSE(recovered.err.has_value());
-  EXPECT_EQ(recovered.View(kNow).find("connection refused"), std::string::npos);
+  EXPECT_EQ(recovered.View(kNow, kNoColor).find("connection refused"), std::string::npos);
   EXPECT_EQ(keysOf(*recovered.runs), keysOf({RunBuilder("3")}));
 }
 

@@ -37,7 +37,7 @@ using ViewTest = DashboardTest;
 
 TEST_F(ViewTest, BeforeTheFirstWindowSizeTheScreenIsInitializing) {
   Model model = feed(New(client, 15s), {fetched({RunBuilder("1")})});
-  EXPECT_EQ(model.View(kNow), "Initializing...");
+  EXPECT_EQ(model.View(kNow, kNoColor), "Initializing...");
 }
 
 TEST_F(ViewTest, RunsScreenIsHeaderSummaryTableAndStatusBar) {
@@ -64,13 +64,13 @@ TEST_F(ViewTest, RunsScreenIsHeaderSummaryTableAndStatusBar) {
       "",
       kStatusBar15,
   });
-  EXPECT_EQ(model.View(kNow), expected);
+  EXPECT_EQ(model.View(kNow, kNoColor), expected);
 }
 
 TEST_F(ViewTest, HeaderShowsRefreshingAndTheErrorInsideTheBox) {
   Model model = feed(readyModel(100, 20), {fetched({RunBuilder("1")}), fetchFailed("boom")});
   model = press(model, {"r"});
-  std::vector<std::string> lines = linesOf(model.View(kNow));
+  std::vector<std::string> lines = linesOf(model.View(kNow, kNoColor));
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[1],
             "║ " + style::PadRight("Pipeline Dashboard  (refreshing...)  boom", 94) + " ║");
@@ -78,7 +78,7 @@ TEST_F(ViewTest, HeaderShowsRefreshingAndTheErrorInsideTheBox) {
 
 TEST_F(ViewTest, EmptyListShowsTheSummaryAndNoRunsFound) {
   Model model = feed(readyModel(100, 20), {fetched({})});
-  std::vector<std::string> lines = linesOf(model.View(kNow));
+  std::vector<std::string> lines = linesOf(model.View(kNow, kNoColor));
   ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[4],
             "Total: 0  │  Running: 0  │  Succeeded: 0  │  Failed: 0  │  Success rate: 0%");
@@ -137,7 +137,7 @@ TEST_P(TableRowsTest, TableFitsTheHeightAndScrollsToTheSelection) {
   const RowsCase& c = GetParam();
   Model model = feed(readyModel(120, c.height), {fetched(namedRuns(c.runs))});
   model.selectedIdx = c.selected;
-  TableOnScreen table = tableOnScreen(model.View(kNow));
+  TableOnScreen table = tableOnScreen(model.View(kNow, kNoColor));
   EXPECT_EQ(table.rows, c.rows);
   EXPECT_EQ(table.moreLine, c.moreLine);
 }
@@ -161,18 +161,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tested) { return tested.param.name; });
 
 TEST_F(ViewTest, SelectedRowAloneHasTheHighlightBackground) {
-  style::SetColorEnabled(true);
   Model model = feed(readyModel(120, 30), {fetched(namedRuns(25))});
   for (std::int64_t selected : {0, 1, 22}) {
     model.selectedIdx = selected;
     std::vector<std::string> highlighted;
-    for (const std::string& line : linesOf(model.View(kNow))) {
+    for (const std::string& line : linesOf(model.View(kNow, kColor))) {
       if (line.find("\x1b[48;5;237m") != std::string::npos) highlighted.push_back(line);
     }
     ASSERT_EQ(highlighted.size(), 1u) << "selected " << selected;
     EXPECT_NE(highlighted[0].find("repo-" + std::to_string(selected + 1) + " "), std::string::npos);
   }
-  style::SetColorEnabled(false);
 }
 
 TEST_F(ViewTest, DetailShowsTheSelectedRunAndItsHelpLine) {
@@ -180,10 +178,10 @@ TEST_F(ViewTest, DetailShowsTheSelectedRunAndItsHelpLine) {
       feed(readyModel(100, 30),
            {fetched({RunBuilder("1"), RunBuilder("2").Status("failure").UpdatedAgo(2h)})});
   model = press(model, {"j", "enter"});
-  std::vector<std::string> lines = linesOf(model.View(kNow));
+  std::vector<std::string> lines = linesOf(model.View(kNow, kNoColor));
   std::vector<std::string> middle(lines.begin() + 4, lines.end() - 2);
-  std::vector<std::string> expected =
-      linesOf(views::RenderRunDetail(RunBuilder("2").Status("failure").UpdatedAgo(2h), kNow));
+  std::vector<std::string> expected = linesOf(
+      views::RenderRunDetail(RunBuilder("2").Status("failure").UpdatedAgo(2h), kNow, kNoColor));
   expected.push_back("  [esc] back  [o] open in browser");
   EXPECT_EQ(middle, expected);
   EXPECT_EQ(lines.back(), kStatusBar15);
@@ -193,7 +191,7 @@ TEST_F(ViewTest, DetailOfASelectionOutsideTheListShowsOnlyTheFrameAndHelpLine) {
   Model model = feed(readyModel(100, 30), {fetched({RunBuilder("1")})});
   model.currentView = ViewMode::Detail;
   model.selectedIdx = 3;
-  std::vector<std::string> lines = linesOf(model.View(kNow));
+  std::vector<std::string> lines = linesOf(model.View(kNow, kNoColor));
   std::vector<std::string> afterHeader(lines.begin() + 3, lines.end());
   EXPECT_EQ(afterHeader,
             (std::vector<std::string>{"", "  [esc] back  [o] open in browser", "", kStatusBar15}));
@@ -202,14 +200,15 @@ TEST_F(ViewTest, DetailOfASelectionOutsideTheListShowsOnlyTheFrameAndHelpLine) {
 TEST_F(ViewTest, StatusBarShowsTheCountdownAndHoldsAtZeroWhileLoading) {
   Model model = feed(New(client, 2s), {term::WindowSizeMsg{100, 20}, fetched({RunBuilder("1")})});
   model = feed(model, {tickMsg{}});
-  EXPECT_TRUE(model.View(kNow).ends_with("⟳ 1s" + std::string(27, ' ') +
-                                         "r:refresh  t:trends  n:notifications  1:dora  "
-                                         "2:costs  3:perf  q:quit"));
+  EXPECT_TRUE(model.View(kNow, kNoColor)
+                  .ends_with("⟳ 1s" + std::string(27, ' ') +
+                             "r:refresh  t:trends  n:notifications  1:dora  "
+                             "2:costs  3:perf  q:quit"));
   // The tick that reaches 0 starts a fetch; its answer has not come yet.
   model = model.Update(tickMsg{}, kNow).first;
   model = feed(model, {tickMsg{}, tickMsg{}});
-  EXPECT_NE(model.View(kNow).find("⟳ 0s "), std::string::npos);
-  EXPECT_NE(model.View(kNow).find("(refreshing...)"), std::string::npos);
+  EXPECT_NE(model.View(kNow, kNoColor).find("⟳ 0s "), std::string::npos);
+  EXPECT_NE(model.View(kNow, kNoColor).find("(refreshing...)"), std::string::npos);
 }
 
 // The part of the screen between the header box's blank line and the status bar's.
@@ -230,12 +229,13 @@ TEST_F(ViewTest, TrendsAndFailuresScreensReadTheWholeHistory) {
       RunBuilder("2").Status("success").UpdatedAgo(2h)};
 
   Model trends = press(model, {"t"});
-  EXPECT_EQ(middleOf(trends.View(kNow)),
-            views::RenderTrends(views::CalculateTrends(history, kNow)));
+  EXPECT_EQ(middleOf(trends.View(kNow, kNoColor)),
+            views::RenderTrends(views::CalculateTrends(history, kNow), kNoColor));
 
   Model failures = press(model, {"n"});
-  std::string screen = middleOf(failures.View(kNow));
-  EXPECT_EQ(screen, views::RenderNotifications(views::FailureSummary24h(history, kNow), kNow));
+  std::string screen = middleOf(failures.View(kNow, kNoColor));
+  EXPECT_EQ(screen,
+            views::RenderNotifications(views::FailureSummary24h(history, kNow), kNow, kNoColor));
   EXPECT_NE(screen.find("1 failure(s)"), std::string::npos);
 }
 
@@ -253,18 +253,18 @@ TEST_F(ViewTest, AnalysisScreensShowTheLoadingTextThenTheReport) {
   };
   const std::vector<Screen> screens{
       {ViewMode::DORA, "  Loading DORA metrics...", fetchDORAMsg{.metrics = dora},
-       views::RenderDORA(*dora)},
+       views::RenderDORA(*dora, kNoColor)},
       {ViewMode::Costs, "  Loading cost metrics...", fetchCostsMsg{.metrics = costs},
-       views::RenderCosts(*costs)},
-      {ViewMode::Performance, "  Loading performance metrics...", fetchPerformanceMsg{.metrics = perf},
-       views::RenderPerformance(*perf)},
+       views::RenderCosts(*costs, kNoColor)},
+      {ViewMode::Performance, "  Loading performance metrics...",
+       fetchPerformanceMsg{.metrics = perf}, views::RenderPerformance(*perf, kNoColor)},
   };
   for (const Screen& s : screens) {
     Model on = model;
     on.currentView = s.view;
-    EXPECT_EQ(middleOf(on.View(kNow)), s.loading + "\n\n  [esc] back");
+    EXPECT_EQ(middleOf(on.View(kNow, kNoColor)), s.loading + "\n\n  [esc] back");
     on = feed(on, {s.answer});
-    EXPECT_EQ(middleOf(on.View(kNow)), s.report + "\n\n  [esc] back");
+    EXPECT_EQ(middleOf(on.View(kNow, kNoColor)), s.report + "\n\n  [esc] back");
   }
 }
 

@@ -44,14 +44,5 @@ INSTANTIATE_TEST_SUITE_P(
         ColorCase{"NoColorBeatsForce", false, {{"CLICOLOR_FORCE", "1"}, {"NO_COLOR", "x"}}, false}),
     [](const auto& param) { return param.param.name; });
 
-TEST(ColorSwitch, HoldsWhatWasSet) {
-  bool saved = ColorEnabled();
-  SetColorEnabled(true);
-  EXPECT_TRUE(ColorEnabled());
-  SetColorEnabled(false);
-  EXPECT_FALSE(ColorEnabled());
-  SetColorEnabled(saved);
-}
-
 }  // namespace
 }  // namespace zelk::style

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "style/color_scope.hpp"
 #include "style/palette.hpp"
+#include "style/styled_text.hpp"
 #include "style/width.hpp"
 
 namespace zelk::style {
 namespace {
 
-using zelk::testing::ColorScope;
+using zelk::testing::kNoColor;
 
 struct PaletteCase {
   std::string name;
@@ -24,11 +24,11 @@ class PaletteTest : public ::testing::TestWithParam<PaletteCase> {};
 TEST_P(PaletteTest, RendersItsLookWithColourAndPlainWithout) {
   const PaletteCase& c = GetParam();
   {
-    ColorScope color(true);
-    EXPECT_EQ(c.style.Render("x"), c.coloured);
+    constexpr bool color = true;
+    EXPECT_EQ(c.style.Render("x", color), c.coloured);
   }
-  ColorScope color(false);
-  EXPECT_EQ(c.style.Render("x"), zelk::testing::StripEscapes(c.coloured));
+  constexpr bool color = false;
+  EXPECT_EQ(c.style.Render("x", color), zelk::testing::StripEscapes(c.coloured));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return param.param.name; });
 
 TEST(StyleRender, EmitsSgrCodesForEveryColourRange) {
-  ColorScope color(true);
+  constexpr bool color = true;
   struct Case {
     Style style;
     std::string expected;
@@ -79,35 +79,35 @@ TEST(StyleRender, EmitsSgrCodesForEveryColourRange) {
       {Style().Foreground(256), "x"},
       {Style().Foreground(-1), "x"},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.style.Render("x"), c.expected);
+  for (const Case& c : cases) EXPECT_EQ(c.style.Render("x", color), c.expected);
 }
 
 TEST(StyleRender, StylesEachLineOnItsOwn) {
-  ColorScope color(true);
-  EXPECT_EQ(Style().Background(237).Render("a\nb\n"),
+  constexpr bool color = true;
+  EXPECT_EQ(Style().Background(237).Render("a\nb\n", color),
             "\x1b[48;5;237ma\x1b[0m\n\x1b[48;5;237mb\x1b[0m\n");
 }
 
 TEST(StyleRender, ReopensItsStyleAfterAResetInsideTheText) {
-  ColorScope color(true);
-  std::string inner = StatusFailure.Render("b");
-  EXPECT_EQ(Style().Background(237).Render("a" + inner + "c"),
+  constexpr bool color = true;
+  std::string inner = StatusFailure.Render("b", color);
+  EXPECT_EQ(Style().Background(237).Render("a" + inner + "c", color),
             "\x1b[48;5;237ma\x1b[31mb\x1b[0m\x1b[48;5;237mc\x1b[0m");
 }
 
 TEST(StyleRender, ReplacesTabsWithFourBlanks) {
-  ColorScope color(false);
-  EXPECT_EQ(DetailValue.Render("a\tb\t"), "a    b    ");
+  constexpr bool color = false;
+  EXPECT_EQ(DetailValue.Render("a\tb\t", color), "a    b    ");
 }
 
 TEST(StyleRender, DetailLabelIsFourteenColumnsAndWrapsLongerText) {
-  ColorScope color(false);
-  EXPECT_EQ(DetailLabel.Render("Age:"), "Age:          ");
-  EXPECT_EQ(DetailLabel.Render("Repository URL label"), "Repository URL\nlabel         ");
+  constexpr bool color = false;
+  EXPECT_EQ(DetailLabel.Render("Age:", color), "Age:          ");
+  EXPECT_EQ(DetailLabel.Render("Repository URL label", color), "Repository URL\nlabel         ");
 }
 
 TEST(StyleRender, WrapsAndFillsToTheWidth) {
-  ColorScope color(false);
+  constexpr bool color = false;
   struct Case {
     Style style;
     std::string text;
@@ -125,19 +125,19 @@ TEST(StyleRender, WrapsAndFillsToTheWidth) {
       {Style().Width(6).Padding(0, 1, 0, 1), "abcd efg", " abcd \n efg  "},
       {Style().Padding(1, 0, 1, 2), "ab", "    \n  ab\n    "},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.style.Render(c.text), c.expected) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(c.style.Render(c.text, color), c.expected) << c.text;
 }
 
 TEST(StyleRender, WrapClosesAndReopensColourAtTheBreak) {
-  ColorScope color(false);
+  constexpr bool color = false;
   std::string red = "\x1b[31m";
-  EXPECT_EQ(Style().Width(3).Render(red + "ab cd\x1b[0m"),
+  EXPECT_EQ(Style().Width(3).Render(red + "ab cd\x1b[0m", color),
             red + "ab \x1b[0m\n" + red + "cd\x1b[0m ");
 }
 
 TEST(StyleRender, HeaderBoxWrapsALongTitleInsideItsWidth) {
-  ColorScope color(true);
-  std::string box = Header.Width(20).Render("Pipeline Dashboard  (refreshing...)");
+  constexpr bool color = true;
+  std::string box = Header.Width(20).Render("Pipeline Dashboard  (refreshing...)", color);
   EXPECT_EQ(zelk::testing::StripEscapes(box),
             "╔════════════════════╗\n"
             "║ Pipeline Dashboard ║\n"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "style/color_scope.hpp"
 #include "style/palette.hpp"
+#include "style/styled_text.hpp"
 #include "support/run_builder.hpp"
 
 namespace zelk::views {
@@ -14,7 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using zelk::testing::Ago;
-using zelk::testing::ColorScope;
+using zelk::testing::kNoColor;
 using zelk::testing::kNow;
 using zelk::testing::RunBuilder;
 
@@ -124,13 +124,13 @@ TEST(FailureSummary24h, KeepsFailuresStrictlyInsideTheWindow) {
 }
 
 TEST(RenderNotifications, GroupsByRepositoryInOrderOfFirstAppearance) {
-  ColorScope color(false);
+  constexpr bool color = false;
   std::vector<FailureSummary> failures = {
       {.Repository = "api", .Workflow = "test", .FailedAt = kNow - 5min},
       {.Repository = "web", .Workflow = "build", .FailedAt = kNow - 2h},
       {.Repository = "api", .Workflow = "lint", .FailedAt = kNow - 3h},
   };
-  EXPECT_EQ(RenderNotifications(failures, kNow),
+  EXPECT_EQ(RenderNotifications(failures, kNow, color),
             "  Failures (last 24 hours)\n"
             "\n"
             "    ✗ 3 failure(s)\n"
@@ -146,21 +146,21 @@ TEST(RenderNotifications, GroupsByRepositoryInOrderOfFirstAppearance) {
 }
 
 TEST(RenderNotifications, RepositoriesDifferingInCaseAreSeparateGroups) {
-  ColorScope color(false);
+  constexpr bool color = false;
   std::string text = RenderNotifications({{.Repository = "Web", .Workflow = "a", .FailedAt = kNow},
                                           {.Repository = "web", .Workflow = "b", .FailedAt = kNow}},
-                                         kNow);
+                                         kNow, color);
   EXPECT_NE(text.find("    ✗ 2 failure(s)\n\n    Web (1)\n      ✗ a  0s ago\n\n    web (1)\n"),
             std::string::npos)
       << text;
 }
 
 TEST(RenderNotifications, EmptyListSaysSoInGreen) {
-  ColorScope color(true);
-  EXPECT_EQ(RenderNotifications({}, kNow),
-            style::SectionTitle.Render("  Failures (last 24 hours)") + "\n\n" +
-                style::StatusSuccess.Render("    No failures in the last 24 hours") + "\n" +
-                style::Muted.Render("  [esc] back"));
+  constexpr bool color = true;
+  EXPECT_EQ(RenderNotifications({}, kNow, color),
+            style::SectionTitle.Render("  Failures (last 24 hours)", color) + "\n\n" +
+                style::StatusSuccess.Render("    No failures in the last 24 hours", color) + "\n" +
+                style::Muted.Render("  [esc] back", color));
 }
 
 }  // namespace

@@ -5,17 +5,15 @@
 #include <functional>
 #include <string>
 
-#include "style/color_scope.hpp"
 #include "style/palette.hpp"
+#include "style/styled_text.hpp"
 
 namespace zelk::views {
 namespace {
 
-using zelk::testing::ColorScope;
-
 struct LabelCase {
   std::string name;
-  std::function<std::string(const std::string&)> label;
+  std::function<std::string(const std::string&, bool)> label;
   std::string word;
   std::string text;
   std::optional<style::Style> look;  // none: unstyled
@@ -25,19 +23,19 @@ class LabelTest : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(LabelTest, GivesTheTextInItsStyle) {
   const LabelCase& c = GetParam();
-  ColorScope color(true);
-  std::string expected = c.look ? c.look->Render(c.text) : c.text;
-  EXPECT_EQ(c.label(c.word), expected);
+  constexpr bool color = true;
+  std::string expected = c.look ? c.look->Render(c.text, color) : c.text;
+  EXPECT_EQ(c.label(c.word, color), expected);
   if (c.look) {
     EXPECT_NE(expected, c.text) << "styled labels carry escape sequences";
   }
 }
 
-std::string status(const std::string& s) { return StatusSymbol(s); }
-std::string provider(const std::string& s) { return ProviderLabel(s); }
-std::string rating(const std::string& s) { return RatingLabel(s); }
-std::string trend(const std::string& s) { return TrendSymbol(s); }
-std::string severity(const std::string& s) { return SeverityLabel(s); }
+std::string status(const std::string& s, bool color) { return StatusSymbol(s, color); }
+std::string provider(const std::string& s, bool color) { return ProviderLabel(s, color); }
+std::string rating(const std::string& s, bool color) { return RatingLabel(s, color); }
+std::string trend(const std::string& s, bool color) { return TrendSymbol(s, color); }
+std::string severity(const std::string& s, bool color) { return SeverityLabel(s, color); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LabelTest,

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "style/color_scope.hpp"
+#include "style/styled_text.hpp"
 #include "views/cost_report.hpp"
 #include "views/dora_report.hpp"
 #include "views/performance_report.hpp"
@@ -11,12 +11,11 @@
 namespace zelk::views {
 namespace {
 
-using zelk::testing::ColorScope;
+using zelk::testing::kNoColor;
 using zelk::testing::StripEscapes;
 
 class ReportTest : public ::testing::Test {
  protected:
-  ColorScope color_{false};
 };
 
 domain::DORAMetrics doraExample() {
@@ -32,7 +31,7 @@ domain::DORAMetrics doraExample() {
 }
 
 TEST_F(ReportTest, DoraWorkedExample) {
-  EXPECT_EQ(RenderDORA(doraExample()),
+  EXPECT_EQ(RenderDORA(doraExample(), kNoColor),
             "DORA Metrics  (30 days)\n"
             "\n"
             "  Deployment Frequency:      2.3/day (70 total)  Elite\n"
@@ -42,7 +41,7 @@ TEST_F(ReportTest, DoraWorkedExample) {
 }
 
 TEST_F(ReportTest, DoraAllZeroRecord) {
-  EXPECT_EQ(RenderDORA({}),
+  EXPECT_EQ(RenderDORA({}, kNoColor),
             "DORA Metrics  (0 days)\n"
             "\n"
             "  Deployment Frequency:      0.0/day (0 total)  \n"
@@ -58,13 +57,13 @@ TEST_F(ReportTest, DoraRoundingAndFallbacks) {
   m.ChangeFailureRate.Rate = 1;
   m.LeadTime.MedianMs = 59'999;
   m.MTTR.MedianMs = 60'000;
-  std::string text = RenderDORA(m);
+  std::string text = RenderDORA(m, kNoColor);
   EXPECT_NE(text.find(" 0.2/day (70 total)  Elite\n"), std::string::npos) << text;
   EXPECT_NE(text.find(" 100.0% (5/40)"), std::string::npos);
   EXPECT_NE(text.find("     59s  High\n"), std::string::npos);
   EXPECT_NE(text.find("     1m (3 incidents)"), std::string::npos);
   m.ChangeFailureRate.Rate = 0.0004;
-  EXPECT_NE(RenderDORA(m).find(" 0.0% (5/40)"), std::string::npos);
+  EXPECT_NE(RenderDORA(m, kNoColor).find(" 0.0% (5/40)"), std::string::npos);
 }
 
 domain::CostMetrics costExample() {
@@ -96,7 +95,7 @@ domain::CostMetrics costExample() {
 }
 
 TEST_F(ReportTest, CostWorkedExample) {
-  EXPECT_EQ(RenderCosts(costExample()),
+  EXPECT_EQ(RenderCosts(costExample(), kNoColor),
             "Cost Analysis\n"
             "\n"
             "  Compute Cost:      $1234\n"
@@ -121,14 +120,14 @@ TEST_F(ReportTest, CostWorkedExample) {
 }
 
 TEST_F(ReportTest, CostWritesOnlyTheSectionsItHas) {
-  EXPECT_EQ(RenderCosts({}),
+  EXPECT_EQ(RenderCosts({}, kNoColor),
             "Cost Analysis\n\n  Compute Cost:      $0.000\n  Dev Wait Cost:     $0.000\n"
             "  Total Waste:       $0.000\n");
   domain::CostMetrics m = costExample();
   m.WasteBreakdown.clear();
   m.RepositoryBreakdown.clear();
   m.OptimizationOpportunities[0].Description = "";
-  EXPECT_EQ(RenderCosts(m),
+  EXPECT_EQ(RenderCosts(m, kNoColor),
             "Cost Analysis\n\n  Compute Cost:      $1234\n  Dev Wait Cost:     $456.78\n"
             "  Total Waste:       $89.10\n\n  Optimization Opportunities\n\n"
             "    Cache dependencies  (save ~$25.00/mo)\n      \n");
@@ -142,7 +141,7 @@ TEST_F(ReportTest, CostRepositoryTableEdges) {
   m.RepositoryBreakdown[0] = {.Repository = std::string(30, 'a'), .WastePercentage = 8.5};
   m.RepositoryBreakdown[1] = {.Repository = std::string(31, 'b'), .WastePercentage = 100};
   m.WasteBreakdown = {{.Label = "A label that is longer than twenty", .TotalDurationMs = 0}};
-  std::string text = RenderCosts(m);
+  std::string text = RenderCosts(m, kNoColor);
   EXPECT_NE(text.find("    " + std::string(30, 'a') + "        0   $0.000   $0.000     8%\n"),
             std::string::npos)
       << text;
@@ -210,7 +209,7 @@ const std::string kPerformanceHead =
     "  Pipeline                       Rating       Median      P95     Runs  Trend          Cost\n";
 
 TEST_F(ReportTest, PerformanceWorkedExample) {
-  EXPECT_EQ(RenderPerformance(performanceExample()),
+  EXPECT_EQ(RenderPerformance(performanceExample(), kNoColor),
             kPerformanceHead +
                 "  acme/web/build                 Fast         4m 30s      12m       48      ↑  "
                 "-12%   $3.46\n"
@@ -231,8 +230,8 @@ TEST_F(ReportTest, PerformanceWithoutPipelinesOrSuggestions) {
   domain::PerformanceMetrics m = performanceExample();
   m.Connections = {{.ConnectionID = "empty"}};
   m.TopSuggestions.clear();
-  EXPECT_EQ(RenderPerformance(m), kPerformanceHead);
-  EXPECT_EQ(RenderPerformance({}),
+  EXPECT_EQ(RenderPerformance(m, kNoColor), kPerformanceHead);
+  EXPECT_EQ(RenderPerformance({}, kNoColor),
             "Pipeline Performance\n\n"
             "  Pipelines: 0  │  Fast: 0  OK: 0  Slow: 0  Critical: 0\n"
             "  Median: -  │  P95: -  │  Improving: 0  Degrading: 0\n\n" +
@@ -252,7 +251,7 @@ TEST_F(ReportTest, PerformanceRowEdges) {
   for (int i = 0; i < 6; ++i) {
     m.TopSuggestions.push_back({.Severity = "low", .Title = "s" + std::to_string(i)});
   }
-  std::string text = RenderPerformance(m);
+  std::string text = RenderPerformance(m, kNoColor);
   EXPECT_NE(text.find("  " + std::string(25, 'r') + "/pipe turbo      "), std::string::npos)
       << text;
   EXPECT_NE(text.find("      →   +0%"), std::string::npos);
@@ -268,17 +267,17 @@ TEST_F(ReportTest, PerformanceRowEdges) {
 TEST(ReportColour, ReportsLineUpExactlyAsWithoutColour) {
   std::string plainPerformance, plainCosts, plainDora;
   {
-    ColorScope color(false);
-    plainPerformance = RenderPerformance(performanceExample());
-    plainCosts = RenderCosts(costExample());
-    plainDora = RenderDORA(doraExample());
+    constexpr bool color = false;
+    plainPerformance = RenderPerformance(performanceExample(), color);
+    plainCosts = RenderCosts(costExample(), color);
+    plainDora = RenderDORA(doraExample(), color);
   }
-  ColorScope color(true);
-  std::string performance = RenderPerformance(performanceExample());
+  constexpr bool color = true;
+  std::string performance = RenderPerformance(performanceExample(), color);
   EXPECT_NE(performance, plainPerformance);
   EXPECT_EQ(StripEscapes(performance), plainPerformance);
-  EXPECT_EQ(StripEscapes(RenderCosts(costExample())), plainCosts);
-  EXPECT_EQ(StripEscapes(RenderDORA(doraExample())), plainDora);
+  EXPECT_EQ(StripEscapes(RenderCosts(costExample(), color)), plainCosts);
+  EXPECT_EQ(StripEscapes(RenderDORA(doraExample(), color)), plainDora);
 }
 
 }  // namespace

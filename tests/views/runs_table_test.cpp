@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "style/color_scope.hpp"
+#include "style/styled_text.hpp"
 #include "support/run_builder.hpp"
 
 namespace zelk::views {
@@ -14,7 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using zelk::testing::Ago;
-using zelk::testing::ColorScope;
+using zelk::testing::kNoColor;
 using zelk::testing::kNow;
 using zelk::testing::RunBuilder;
 using zelk::testing::StripEscapes;
@@ -28,7 +28,6 @@ std::vector<std::string> lines(const std::string& text) {
 
 class RunsTableTest : public ::testing::Test {
  protected:
-  ColorScope color_{false};
 };
 
 TEST_F(RunsTableTest, LaysOutHeaderAndRowsExactly) {
@@ -41,7 +40,7 @@ TEST_F(RunsTableTest, LaysOutHeaderAndRowsExactly) {
       RunBuilder().Repository("acme/api").Status("pending").UpdatedAt("not a time").DurationMs(0);
   broken.Provider = "azure-devops";
   EXPECT_EQ(
-      RenderRunsTable({run, broken}, 0, kNow),
+      RenderRunsTable({run, broken}, 0, kNow, kNoColor),
       "St  Src  Repository                Pipeline             Branch          Duration   Age      "
       " \n"
       " ✓   GL   acme/web                  deploy               feature/login   1m 1s      5m ago\n"
@@ -49,21 +48,21 @@ TEST_F(RunsTableTest, LaysOutHeaderAndRowsExactly) {
 }
 
 TEST_F(RunsTableTest, EmptyListHasNoHeader) {
-  EXPECT_EQ(RenderRunsTable({}, 0, kNow), "No pipeline runs found");
+  EXPECT_EQ(RenderRunsTable({}, 0, kNow, kNoColor), "No pipeline runs found");
 }
 
 TEST_F(RunsTableTest, LimitShowsTheFirstRowsAndCountsTheRest) {
   std::vector<domain::PipelineRun> runs;
   for (int i = 0; i < 5; ++i)
     runs.push_back(RunBuilder().Repository("repo" + std::to_string(i)).Status("success"));
-  std::string limited = RenderRunsTable(runs, 2, kNow);
+  std::string limited = RenderRunsTable(runs, 2, kNow, kNoColor);
   auto shown = lines(limited);
   ASSERT_EQ(shown.size(), 4u);
   EXPECT_NE(shown[1].find("repo0"), std::string::npos);
   EXPECT_NE(shown[2].find("repo1"), std::string::npos);
   EXPECT_EQ(shown[3], "... and 3 more runs");
   for (std::int64_t limit : {0, -1, 5, 9}) {
-    std::string all = RenderRunsTable(runs, limit, kNow);
+    std::string all = RenderRunsTable(runs, limit, kNow, kNoColor);
     EXPECT_EQ(lines(all).size(), 6u) << limit;
     EXPECT_EQ(all.find("more runs"), std::string::npos) << limit;
     EXPECT_NE(all.back(), '\n');
@@ -74,13 +73,14 @@ TEST_F(RunsTableTest, TruncatesLongNamesInTheirColumns) {
   domain::PipelineRun run = RunBuilder().Repository(std::string(26, 'r')).Status("success");
   run.Pipeline = std::string(21, 'p');
   run.Branch = std::string(16, 'b');
-  std::string row = RunsTableRow(run, kNow);
+  std::string row = RunsTableRow(run, kNow, kNoColor);
   EXPECT_NE(row.find(std::string(22, 'r') + "... " + std::string(17, 'p') + "... " +
                      std::string(12, 'b') + "... "),
             std::string::npos)
       << row;
   run.Repository = std::string(25, 'r');
-  EXPECT_NE(RunsTableRow(run, kNow).find(" " + std::string(25, 'r') + " "), std::string::npos);
+  EXPECT_NE(RunsTableRow(run, kNow, kNoColor).find(" " + std::string(25, 'r') + " "),
+            std::string::npos);
 }
 
 // Stripped of its escape sequences, the coloured text must be the plain text exactly: fills
@@ -94,15 +94,15 @@ TEST(RunsTableColour, LinesUpExactlyAsWithoutColour) {
   std::string plain;
   std::string plainDetail;
   {
-    ColorScope color(false);
-    plain = RenderRunsTable(runs, 2, kNow);
-    plainDetail = RenderRunDetail(runs[0], kNow);
+    constexpr bool color = false;
+    plain = RenderRunsTable(runs, 2, kNow, color);
+    plainDetail = RenderRunDetail(runs[0], kNow, color);
   }
-  ColorScope color(true);
-  std::string coloured = RenderRunsTable(runs, 2, kNow);
+  constexpr bool color = true;
+  std::string coloured = RenderRunsTable(runs, 2, kNow, color);
   EXPECT_NE(coloured, plain);
   EXPECT_EQ(StripEscapes(coloured), plain);
-  EXPECT_EQ(StripEscapes(RenderRunDetail(runs[0], kNow)), plainDetail);
+  EXPECT_EQ(StripEscapes(RenderRunDetail(runs[0], kNow, color)), plainDetail);
 }
 
 TEST(RunsSummary, CountsAndRate) {
@@ -135,7 +135,7 @@ domain::PipelineRun detailedRun() {
 TEST_F(RunsTableTest, DetailListsEveryFieldAndTheJobs) {
   domain::PipelineRun run = detailedRun();
   run.Jobs = {{.Name = "lint", .Status = "success"}, {.Name = "test", .Status = "failure"}};
-  EXPECT_EQ(RenderRunDetail(run, kNow),
+  EXPECT_EQ(RenderRunDetail(run, kNow, kNoColor),
             "  ⋯ build\n"
             "\n"
             "  Repository:    acme/web\n"
@@ -158,7 +158,7 @@ TEST_F(RunsTableTest, DetailWithoutJobsEndsWithTheUrlLineAndShowsEmptyValues) {
   run.Trigger = "";
   run.UpdatedAt = "";
   run.DurationMs = 0;
-  std::string detail = RenderRunDetail(run, kNow);
+  std::string detail = RenderRunDetail(run, kNow, kNoColor);
   EXPECT_NE(detail.find("  Trigger:       \n"), std::string::npos);
   EXPECT_NE(detail.find("  Duration:      -\n  Age:           -\n"), std::string::npos);
   EXPECT_TRUE(detail.ends_with("  URL:           https://ci.example/acme/web/101\n")) << detail;

@@ -4,19 +4,19 @@
 
 #include <string>
 
-#include "style/color_scope.hpp"
 #include "style/palette.hpp"
+#include "style/styled_text.hpp"
 #include "style/width.hpp"
 
 namespace zelk::views {
 namespace {
 
-using zelk::testing::ColorScope;
+using zelk::testing::kNoColor;
 
 const std::string kKeys = "r:refresh  t:trends  n:notifications  1:dora  2:costs  3:perf  q:quit";
 
 TEST(StatusBar, SpreadsLeftPartAndKeysOverTheWidth) {
-  ColorScope color(false);
+  constexpr bool color = false;
   struct Case {
     std::int64_t countdown;
     Filter filter;
@@ -40,21 +40,21 @@ TEST(StatusBar, SpreadsLeftPartAndKeysOverTheWidth) {
       {9, {.Status = "all"}, 10, "⟳ 9s  │  Filters:   " + kKeys},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RenderStatusBar(c.countdown, c.filter, c.width, kKeys), c.expected) << c.width;
+    EXPECT_EQ(RenderStatusBar(c.countdown, c.filter, c.width, kKeys, color), c.expected) << c.width;
   }
-  EXPECT_EQ(style::DisplayWidth(RenderStatusBar(15, {}, 100, kKeys)), 100);
+  EXPECT_EQ(style::DisplayWidth(RenderStatusBar(15, {}, 100, kKeys, color)), 100);
 }
 
 TEST(StatusBar, MeasuresWideFilterTextInColumns) {
-  ColorScope color(false);
-  std::string bar = RenderStatusBar(1, Filter{.Branch = "日本"}, 120, kKeys);
+  constexpr bool color = false;
+  std::string bar = RenderStatusBar(1, Filter{.Branch = "日本"}, 120, kKeys, color);
   EXPECT_EQ(style::DisplayWidth(bar), 120);
 }
 
 TEST(StatusBar, IsMutedAndKeepsItsWidthWithColourOn) {
-  ColorScope color(true);
-  std::string bar = RenderStatusBar(15, {}, 100, kKeys);
-  EXPECT_EQ(bar, style::Muted.Render("⟳ 15s" + std::string(26, ' ') + kKeys));
+  constexpr bool color = true;
+  std::string bar = RenderStatusBar(15, {}, 100, kKeys, color);
+  EXPECT_EQ(bar, style::Muted.Render("⟳ 15s" + std::string(26, ' ') + kKeys, color));
   EXPECT_EQ(style::DisplayWidth(bar), 100);
 }
 

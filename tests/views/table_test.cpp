@@ -5,16 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "style/color_scope.hpp"
+#include "style/styled_text.hpp"
 
 namespace zelk::views {
 namespace {
 
-using zelk::testing::ColorScope;
+using zelk::testing::kNoColor;
 
 class TableTest : public ::testing::Test {
  protected:
-  ColorScope color_{false};
 };
 
 TEST_F(TableTest, HeaderAndRowsShareWidthsAndAlignment) {
@@ -22,7 +21,7 @@ TEST_F(TableTest, HeaderAndRowsShareWidthsAndAlignment) {
                                 {.title = "Runs", .width = 5, .align = Align::Right}},
                     .headerIndent = "  ",
                     .rowIndent = "  "};
-  EXPECT_EQ(table.Header(), "  Name    Runs");
+  EXPECT_EQ(table.Header(kNoColor), "  Name    Runs");
   EXPECT_EQ(table.Row({"web", "12"}), "  web       12");
   // A value wider than a column that does not truncate pushes the rest right.
   EXPECT_EQ(table.Row({"a-long-name", "1"}), "  a-long-name     1");
@@ -39,7 +38,7 @@ TEST_F(TableTest, TruncatesOnlyColumnsThatAskForIt) {
 TEST_F(TableTest, LastValueUnpaddedWhenAsked) {
   Table table{.columns = {{.title = "A", .width = 3}, {.title = "B", .width = 5}}};
   table.padLastValue = false;
-  EXPECT_EQ(table.Header(), "A   B    ");
+  EXPECT_EQ(table.Header(kNoColor), "A   B    ");
   EXPECT_EQ(table.Row({"x", "y"}), "x   y");
 }
 
@@ -52,17 +51,17 @@ TEST_F(TableTest, FittedColumnsTakeTheLongestOfTitleAndValues) {
   EXPECT_EQ(fitted.columns[0].width, 5);
   EXPECT_EQ(fitted.columns[1].width, 4);
   EXPECT_EQ(fitted.columns[2].width, 6);
-  EXPECT_EQ(fitted.Header(), "ID    Repository    Age");
+  EXPECT_EQ(fitted.Header(kNoColor), "ID    Repository    Age");
   EXPECT_EQ(fitted.Row(rows[0]), "1     a... 5m ago");
   // Without fitting, a fit column neither pads nor cuts.
   EXPECT_EQ(table.Row(rows[1]), "12345 x    1h ago");
 }
 
 TEST(TableColour, TitlesTakeTheTableStyleAndRowsStayPlain) {
-  ColorScope color(true);
+  constexpr bool color = true;
   const Table table{.columns = {{.title = "A", .width = 2}}, .rowIndent = " "};
-  EXPECT_EQ(table.Header(), kColumnTitles.Render("A "));
-  EXPECT_NE(table.Header(), "A ");
+  EXPECT_EQ(table.Header(color), kColumnTitles.Render("A ", color));
+  EXPECT_NE(table.Header(color), "A ");
   EXPECT_EQ(table.Row({"x"}), " x ");
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "style/color_scope.hpp"
 #include "style/palette.hpp"
+#include "style/styled_text.hpp"
 #include "support/run_builder.hpp"
 
 namespace zelk::views {
@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using zelk::testing::Ago;
-using zelk::testing::ColorScope;
+using zelk::testing::kNoColor;
 using zelk::testing::kNow;
 using zelk::testing::RunBuilder;
 
@@ -68,7 +68,7 @@ TEST(CalculateTrends, AverageOfDurationsWhoseSumExceedsADurationIsExact) {
       RunBuilder().Repository("a").Status("success").UpdatedAgo(2h).DurationMs(kLongMs + 2)};
   TrendSummary trends = CalculateTrends(runs, kNow);
   EXPECT_EQ(trends.AvgDuration, std::chrono::milliseconds{kLongMs + 1});
-  EXPECT_NE(RenderTrends(trends).find("Avg duration: "), std::string::npos);
+  EXPECT_NE(RenderTrends(trends, kNoColor).find("Avg duration: "), std::string::npos);
 }
 
 TEST(CalculateTrends, SortsRepositoriesByteWise) {
@@ -88,8 +88,8 @@ TEST(CalculateTrends, SortsRepositoriesByteWise) {
 }
 
 TEST(RenderTrends, EmptySummary) {
-  ColorScope color(false);
-  EXPECT_EQ(RenderTrends({}),
+  constexpr bool color = false;
+  EXPECT_EQ(RenderTrends({}, color),
             "  Success Rates\n"
             "\n"
             "    1 hour:    0.0%  ░░░░░░░░░░  → stable\n"
@@ -100,7 +100,7 @@ TEST(RenderTrends, EmptySummary) {
 }
 
 TEST(RenderTrends, FullScreen) {
-  ColorScope color(false);
+  constexpr bool color = false;
   TrendSummary summary{
       .Repos =
           {{.Repository = "acme/web", .Total = 4, .Successful = 3, .SuccessRate = 75},
@@ -109,7 +109,7 @@ TEST(RenderTrends, FullScreen) {
       .Rate24h = 87.5,
       .Rate7d = 80,
       .AvgDuration = 90s};
-  EXPECT_EQ(RenderTrends(summary),
+  EXPECT_EQ(RenderTrends(summary, color),
             "  Success Rates\n"
             "\n"
             "    1 hour:  100.0%  ██████████  ↑ +12.5%\n"
@@ -129,22 +129,22 @@ TEST(RenderTrends, FullScreen) {
 }
 
 TEST(RenderTrends, ArrowsNeedMoreThanTwoPoints) {
-  ColorScope color(true);
+  constexpr bool color = true;
   struct Case {
     double current;
     double baseline;
     std::string arrow;
   } cases[] = {
-      {80.0, 78.0, style::Muted.Render("→ stable")},
-      {80.0, 77.9, style::StatusSuccess.Render("↑ +2.1%")},
-      {76.0, 78.0, style::Muted.Render("→ stable")},
-      {90.0, 95.0, style::StatusFailure.Render("↓ -5.0%")},
-      {std::nan(""), 50.0, style::Muted.Render("→ stable")},
+      {80.0, 78.0, style::Muted.Render("→ stable", color)},
+      {80.0, 77.9, style::StatusSuccess.Render("↑ +2.1%", color)},
+      {76.0, 78.0, style::Muted.Render("→ stable", color)},
+      {90.0, 95.0, style::StatusFailure.Render("↓ -5.0%", color)},
+      {std::nan(""), 50.0, style::Muted.Render("→ stable", color)},
   };
   for (const Case& c : cases) {
     // Both arrow lines compare with the 24-hour rate: 1 hour on the first, 7 days on the third.
     std::string text =
-        RenderTrends({.Rate1h = c.current, .Rate24h = c.baseline, .Rate7d = c.current});
+        RenderTrends({.Rate1h = c.current, .Rate24h = c.baseline, .Rate7d = c.current}, color);
     std::size_t first = text.find(c.arrow);
     ASSERT_NE(first, std::string::npos) << c.current << " vs " << c.baseline;
     EXPECT_NE(text.find(c.arrow, first + 1), std::string::npos);
