@@ -1,50 +1,35 @@
 // The transport's contract, the same for every HTTP backend: this suite runs against the one
-// the build links (libcurl here, WinHTTP in the Windows build).
+// the build links (libcurl here, WinHTTP in the Windows build under wine), with its services
+// in zelk-contract-server, a process of the build machine.
 #include "api/http_get.hpp"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
-#include "tools/mock/mock_server.hpp"
+#include "support/contract_service.hpp"
 
 namespace zelk::api {
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+using zelk::testing::ContractService;
+using zelk::testing::FixtureBody;
+using zelk::testing::ReceivedRequest;
+using zelk::testing::ServiceFault;
 using namespace std::chrono_literals;
 
 constexpr const char* key = "zk_contract_7d1e";
 const std::vector<std::string> authorized{std::string("Authorization: Bearer ") + key};
 
-std::string gzipped(std::string_view plain) {
-  z_stream stream{};
-  // 15 window bits plus 16 asks zlib for a gzip wrapper rather than a zlib one.
-  EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY),
-            Z_OK);
-  std::string out(deflateBound(&stream, plain.size()), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
-  stream.avail_in = static_cast<uInt>(plain.size());
-  stream.next_out = reinterpret_cast<Bytef*>(out.data());
-  stream.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-  out.resize(stream.total_out);
-  deflateEnd(&stream);
-  return out;
-}
-
 class HttpGetContract : public ::testing::Test {
  protected:
-  void SetUp() override {
-    server_.SetKey(key);
-    ASSERT_TRUE(server_.Start());
-  }
+  void SetUp() override { ASSERT_TRUE(server_.Started()); }
 
   std::string url(std::string_view path) const { return server_.BaseURL() + std::string(path); }
 
@@ -53,7 +38,7 @@ class HttpGetContract : public ::testing::Test {
     return response ? "" : response.error().Text();
   }
 
-  mock::Server server_;
+  ContractService server_{key};
 };
 
 TEST_F(HttpGetContract, SendsTheGivenHeadersAndAsksForGzipOnly) {
@@ -62,15 +47,17 @@ TEST_F(HttpGetContract, SendsTheGivenHeadersAndAsksForGzipOnly) {
   ASSERT_TRUE(response) << response.error().Text();
   EXPECT_EQ(response->Status, 200);
   EXPECT_THAT(std::string(response->Body.View()), StartsWith(R"({"data":[)"));
-  const std::vector<mock::Request> requests = server_.Requests();
+  const std::vector<ReceivedRequest> requests = server_.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].Header("accept"), "application/json");
   EXPECT_EQ(requests[0].Header("accept-encoding"), "gzip");
 }
 
 TEST_F(HttpGetContract, AGzipBodyArrivesDecoded) {
-  const std::string plain = R"({"data":[)" + std::string(100'000, ' ') + "]}";
-  server_.SetFixture("/v1/repos", 200, gzipped(plain), {{"content-encoding", "gzip"}});
+  const FixtureBody body{.Text = R"({"name":"zelk"},)", .Repeat = 10'000, .Gzip = true};
+  server_.SetFixture("/v1/repos", 200, body);
+  std::string plain;
+  for (std::size_t i = 0; i < body.Repeat; ++i) plain += body.Text;
   const Result<HttpResponse> response = HttpGet(url("/v1/repos"), authorized);
   ASSERT_TRUE(response) << response.error().Text();
   EXPECT_EQ(response->Body.View(), plain);
@@ -80,7 +67,7 @@ struct LimitCase {
   const char* Name;
   bool Compressed;
   std::size_t BodyBytes;
-  mock::Fault Fault;
+  ServiceFault Fault;
   TransferLimits Limits;
   const char* Error;  // how the error starts; empty: the body arrives whole
 };
@@ -89,17 +76,12 @@ class HttpGetLimits : public HttpGetContract, public ::testing::WithParamInterfa
 
 TEST_P(HttpGetLimits, HoldWhateverTheBodyDoes) {
   const LimitCase& c = GetParam();
-  const std::string plain(c.BodyBytes, 'x');
-  if (c.Compressed) {
-    server_.SetFixture("/v1/repos", 200, gzipped(plain), {{"content-encoding", "gzip"}});
-  } else {
-    server_.SetFixture("/v1/repos", 200, plain);
-  }
+  server_.SetFixture("/v1/repos", 200, {.Text = "x", .Repeat = c.BodyBytes, .Gzip = c.Compressed});
   server_.PushFault("/v1/repos", c.Fault);
   const Result<HttpResponse> response = HttpGet(url("/v1/repos"), authorized, c.Limits);
   if (std::string_view(c.Error).empty()) {
     ASSERT_TRUE(response) << response.error().Text();
-    EXPECT_EQ(response->Body.size(), plain.size());
+    EXPECT_EQ(response->Body.View(), std::string(c.BodyBytes, 'x'));
   } else {
     EXPECT_THAT(errorText(response), StartsWith(c.Error));
   }
@@ -139,12 +121,12 @@ TEST_F(HttpGetContract, NoResponseBeforeTheTimeOutIsAnExecutingError) {
 }
 
 // /hop/N redirects to /hop/N+1; /hop/LAST answers.
-void setRedirectChain(mock::Server& server, int hops) {
+void setRedirectChain(ContractService& server, int hops) {
   for (int hop = 0; hop < hops; ++hop) {
-    server.SetFixture(fmt::format("/hop/{}", hop), 302, "",
-                      {{"location", fmt::format("/hop/{}", hop + 1)}});
+    server.SetFixture(fmt::format("/hop/{}", hop), 302, {},
+                      {fmt::format("location: /hop/{}", hop + 1)});
   }
-  server.SetFixture(fmt::format("/hop/{}", hops), 200, R"({"data":[]})");
+  server.SetFixture(fmt::format("/hop/{}", hops), 200, {.Text = R"({"data":[]})"});
 }
 
 TEST_F(HttpGetContract, FollowsTenRedirectsButNotEleven) {
@@ -165,7 +147,7 @@ TEST_F(HttpGetContract, RedirectsLeadOnlyToHttpOrHttps) {
   for (const char* target : {"ftp://127.0.0.1/x", "file:///etc/passwd"}) {
     SCOPED_TRACE(target);
     server_.ClearRequests();
-    server_.SetFixture("/v1/runs", 302, "", {{"location", target}});
+    server_.SetFixture("/v1/runs", 302, {}, {fmt::format("location: {}", target)});
     EXPECT_THAT(errorText(HttpGet(url("/v1/runs"), authorized)), StartsWith("executing request: "));
     EXPECT_EQ(server_.Requests().size(), 1u);
   }
@@ -175,10 +157,10 @@ TEST_F(HttpGetContract, TheKeyNeverFollowsARedirectToAnotherHost) {
   for (const auto& [host, keyFollows] : {std::pair{"127.0.0.1", true}, {"localhost", false}}) {
     SCOPED_TRACE(host);
     server_.ClearRequests();
-    server_.SetFixture("/v1/runs", 302, "",
-                       {{"location", fmt::format("http://{}:{}/v1/repos", host, server_.Port())}});
+    server_.SetFixture("/v1/runs", 302, {},
+                       {fmt::format("location: http://{}:{}/v1/repos", host, server_.Port())});
     (void)HttpGet(url("/v1/runs"), authorized);
-    const std::vector<mock::Request> requests = server_.Requests();
+    const std::vector<ReceivedRequest> requests = server_.Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].Target, "/v1/repos");
     EXPECT_EQ(requests[1].HasHeader("authorization"), keyFollows);
