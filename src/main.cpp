@@ -7,6 +7,7 @@
 #include <iostream>
 #include <thread>
 
+#include "commands/desktop_start.hpp"
 #include "commands/failure_recording_buffer.hpp"
 #include "commands/io.hpp"
 #include "commands/root.hpp"
@@ -32,22 +33,18 @@ namespace {
   std::_Exit(status);
 }
 
-// A console opened by a double-click closes with the program, before anyone could read it: say
-// where the program belongs and leave time to read it.
-[[noreturn]] void refuseDesktopStart() {
-  std::cout << "This is a command line tool.\n\nYou need to open cmd.exe and run it from there.\n";
-  std::cout.flush();
-  std::this_thread::sleep_for(std::chrono::seconds(5));
-  finish(1);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   zelk::commands::FailureRecordingBuffer stdoutBuffer(*std::cout.rdbuf());
   std::ostream out(&stdoutBuffer);
   const bool escapeSequences = zelk::platform::PrepareConsoleOutput();
-  if (zelk::platform::StartedFromDesktop()) refuseDesktopStart();
+  if (zelk::commands::RefuseDesktopStart(
+          std::cout,
+          {.StartedFromDesktop = zelk::platform::StartedFromDesktop,
+           .Wait = [](std::chrono::seconds time) { std::this_thread::sleep_for(time); }})) {
+    finish(1);
+  }
   zelk::commands::IO io{
       .In = std::cin,
       .Out = out,
