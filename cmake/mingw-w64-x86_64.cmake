@@ -23,4 +23,6 @@ endif()
 set(ENV{PKG_CONFIG_PATH} "")
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# MinGW's zlib comes with an import library too; the static one keeps zelk.exe free of its DLL.
+set(ZLIB_USE_STATIC_LIBS ON)
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

@@ -60,7 +60,9 @@ TEST_F(HttpGetContract, AGzipBodyArrivesDecoded) {
   for (std::size_t i = 0; i < body.Repeat; ++i) plain += body.Text;
   const Result<HttpResponse> response = HttpGet(url("/v1/repos"), authorized);
   ASSERT_TRUE(response) << response.error().Text();
-  EXPECT_EQ(response->Body.View(), plain);
+  // Compared, not printed: a mismatch would print both bodies whole.
+  EXPECT_EQ(response->Body.size(), plain.size());
+  EXPECT_TRUE(response->Body.View() == plain);
 }
 
 struct LimitCase {
@@ -81,7 +83,8 @@ TEST_P(HttpGetLimits, HoldWhateverTheBodyDoes) {
   const Result<HttpResponse> response = HttpGet(url("/v1/repos"), authorized, c.Limits);
   if (std::string_view(c.Error).empty()) {
     ASSERT_TRUE(response) << response.error().Text();
-    EXPECT_EQ(response->Body.View(), std::string(c.BodyBytes, 'x'));
+    EXPECT_EQ(response->Body.size(), c.BodyBytes);
+    EXPECT_TRUE(response->Body.View() == std::string(c.BodyBytes, 'x'));
   } else {
     EXPECT_THAT(errorText(response), StartsWith(c.Error));
   }

@@ -1,0 +1,332 @@
+#include <fmt/format.h>
+#include <windows.h>
+#include <winhttp.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "api/body_receiver.hpp"
+#include "api/gzip_inflater.hpp"
+#include "api/http_get.hpp"
+#include "core/text.hpp"
+#include "platform/wide_text_windows.hpp"
+
+namespace zelk::api {
+namespace {
+
+using platform::FromWide;
+using platform::ToWide;
+
+using Clock = BodyReceiver::Clock;
+
+constexpr int kMaxRedirects = 10;
+
+struct InternetClose {
+  void operator()(HINTERNET handle) const { WinHttpCloseHandle(handle); }
+};
+using Internet = std::unique_ptr<void, InternetClose>;
+
+// WinHTTP's own codes, in the words the libcurl build uses for the same events; anything else
+// in the system's words.
+std::string describe(DWORD code) {
+  switch (code) {
+    case ERROR_WINHTTP_TIMEOUT:
+      return "Timeout was reached";
+    case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+      return "Could not resolve host name";
+    case ERROR_WINHTTP_CANNOT_CONNECT:
+      return "Could not connect to server";
+    case ERROR_WINHTTP_CONNECTION_ERROR:
+      return "Connection was reset";
+    case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
+      return "Invalid server response";
+    case ERROR_WINHTTP_SECURE_FAILURE:
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+      return "SSL connect error";
+    case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
+      return "Unsupported protocol";
+    default:
+      break;
+  }
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM |
+          FORMAT_MESSAGE_IGNORE_INSERTS,
+      GetModuleHandleW(L"winhttp.dll"), code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::string text =
+      length > 0 ? FromWide(std::wstring_view(buffer, length)) : fmt::format("error {}", code);
+  LocalFree(buffer);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+Error lastError() { return Error(describe(GetLastError())); }
+
+struct Target {
+  bool Secure = false;
+  std::wstring Host;
+  INTERNET_PORT Port = 0;
+  std::wstring PathAndQuery;
+};
+
+// The parts of an http or https URL; anything else fails as a request that could not be made.
+Result<Target> crack(const std::wstring& url) {
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwSchemeLength = static_cast<DWORD>(-1);
+  parts.dwHostNameLength = static_cast<DWORD>(-1);
+  parts.dwUrlPathLength = static_cast<DWORD>(-1);
+  parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+  if (WinHttpCrackUrl(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts) == 0) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_WINHTTP_UNRECOGNIZED_SCHEME) {
+      const std::wstring_view text(url);
+      const std::string scheme = FromWide(text.substr(0, std::min(text.find(L':'), text.size())));
+      return Fail(Error(fmt::format("unsupported protocol scheme \"{}\"", scheme)));
+    }
+    return Fail(Error(describe(code)));
+  }
+  if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) {
+    return Fail(Error(fmt::format("unsupported protocol scheme \"{}\"",
+                                  FromWide({parts.lpszScheme, parts.dwSchemeLength}))));
+  }
+  Target target{
+      .Secure = parts.nScheme == INTERNET_SCHEME_HTTPS,
+      .Host = std::wstring(parts.lpszHostName, parts.dwHostNameLength),
+      .Port = parts.nPort,
+      .PathAndQuery = std::wstring(parts.lpszUrlPath, parts.dwUrlPathLength) +
+                      std::wstring(parts.lpszExtraInfo, parts.dwExtraInfoLength),
+  };
+  if (target.PathAndQuery.empty()) target.PathAndQuery = L"/";
+  return target;
+}
+
+// `location` as an absolute URL, resolved against the URL that answered with it.
+std::wstring resolve(const Target& from, const std::wstring& location) {
+  if (location.find(L"://") != std::wstring::npos) return location;
+  const std::wstring origin = std::wstring(from.Secure ? L"https://" : L"http://") + from.Host +
+                              L":" + std::to_wstring(from.Port);
+  if (location.starts_with(L"//")) return (from.Secure ? L"https:" : L"http:") + location;
+  if (location.starts_with(L"/")) return origin + location;
+  const std::wstring path = from.PathAndQuery.substr(0, from.PathAndQuery.find(L'?'));
+  return origin + path.substr(0, path.rfind(L'/') + 1) + location;
+}
+
+bool sameHost(const Target& a, const Target& b) {
+  return a.Port == b.Port &&
+         CompareStringOrdinal(a.Host.c_str(), static_cast<int>(a.Host.size()), b.Host.c_str(),
+                              static_cast<int>(b.Host.size()), TRUE) == CSTR_EQUAL;
+}
+
+std::optional<std::wstring> queryHeader(HINTERNET request, DWORD which) {
+  DWORD size = 0;
+  WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
+                      WINHTTP_NO_HEADER_INDEX);
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return std::nullopt;
+  std::wstring text(size / sizeof(wchar_t), L'\0');
+  if (WinHttpQueryHeaders(request, which, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size,
+                          WINHTTP_NO_HEADER_INDEX) == 0) {
+    return std::nullopt;
+  }
+  text.resize(size / sizeof(wchar_t));
+  return text;
+}
+
+// The header lines of the response, names in lower case; the status line is left out.
+Headers responseHeaders(HINTERNET request) {
+  Headers headers;
+  const std::optional<std::wstring> raw = queryHeader(request, WINHTTP_QUERY_RAW_HEADERS_CRLF);
+  if (!raw) return headers;
+  const std::string text = FromWide(*raw);
+  std::string_view rest(text);
+  rest.remove_prefix(std::min(rest.find('\n'), rest.size()));
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
+      headers.emplace(AsciiLower(TrimAsciiSpace(line.substr(0, colon))),
+                      std::string(TrimAsciiSpace(line.substr(colon + 1))));
+    }
+  }
+  return headers;
+}
+
+std::optional<std::uint64_t> announcedLength(const Headers& headers) {
+  const auto length = headers.find("content-length");
+  if (length == headers.end()) return std::nullopt;
+  std::uint64_t bytes = 0;
+  const std::string& text = length->second;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bytes);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return bytes;
+}
+
+bool isRedirect(DWORD status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// What is left of the attempt's time, as WinHTTP's time-outs take it (at least 1 ms).
+int remainingMs(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(std::clamp<std::int64_t>(left.count(), 1, INT_MAX));
+}
+
+class Attempt {
+ public:
+  Attempt(const std::vector<std::string>& headerLines, const TransferLimits& limits)
+      : headerLines_(headerLines),
+        start_(Clock::now()),
+        deadline_(start_ + limits.Timeout),
+        body_(limits, start_) {}
+
+  Result<HttpResponse> Run(const std::string& url) {
+    // The system's proxy settings, as the user configured them for every program.
+    session_.reset(WinHttpOpen(L"zelk", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                               WINHTTP_NO_PROXY_BYPASS, 0));
+    if (!session_) {
+      session_.reset(WinHttpOpen(L"zelk", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                 WINHTTP_NO_PROXY_BYPASS, 0));
+    }
+    if (!session_) return Fail("creating request", lastError());
+    auto first = crack(ToWide(url));
+    if (!first) return Fail("creating request", first.error());
+
+    Target target = *first;
+    bool authorized = true;
+    for (int redirects = 0;; ++redirects) {
+      auto sent = send(target, authorized);
+      if (!sent) return Fail("executing request", sent.error());
+      const DWORD status = *sent;
+      Headers headers = responseHeaders(request_.get());
+      const auto location = headers.find("location");
+      if (!isRedirect(status) || location == headers.end()) {
+        return receive(static_cast<int>(status), std::move(headers));
+      }
+      if (redirects == kMaxRedirects) {
+        return Fail("executing request",
+                    Error(fmt::format("Maximum ({}) redirects followed", kMaxRedirects)));
+      }
+      auto next = crack(resolve(target, ToWide(location->second)));
+      if (!next) return Fail("executing request", next.error());
+      // The key is for the host it was given for, never for the one a redirect names.
+      authorized = authorized && sameHost(target, *next);
+      target = *std::move(next);
+    }
+  }
+
+ private:
+  Result<DWORD> send(const Target& target, bool authorized) {
+    connection_.reset(WinHttpConnect(session_.get(), target.Host.c_str(), target.Port, 0));
+    if (!connection_) return Fail(lastError());
+    request_.reset(WinHttpOpenRequest(connection_.get(), L"GET", target.PathAndQuery.c_str(),
+                                      nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                      target.Secure ? WINHTTP_FLAG_SECURE : 0));
+    if (!request_) return Fail(lastError());
+    // Redirects are followed here, not by WinHTTP, which would carry the Authorization header
+    // to whatever host a redirect names.
+    DWORD disabled = WINHTTP_DISABLE_REDIRECTS;
+    WinHttpSetOption(request_.get(), WINHTTP_OPTION_DISABLE_FEATURE, &disabled, sizeof disabled);
+    const int left = remainingMs(deadline_);
+    WinHttpSetTimeouts(request_.get(), left, left, left, left);
+    // The wait for the response's headers has a time-out of its own.
+    DWORD headersTimeout = static_cast<DWORD>(left);
+    WinHttpSetOption(request_.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headersTimeout,
+                     sizeof headersTimeout);
+    // gzip is the one encoding asked for, and decoded here: WinHTTP decodes only on some
+    // versions of Windows.
+    std::wstring lines = L"Accept-Encoding: gzip\r\n";
+    for (const std::string& line : headerLines_) {
+      if (!authorized && AsciiLower(line).starts_with("authorization:")) continue;
+      lines += ToWide(line) + L"\r\n";
+    }
+    if (WinHttpAddRequestHeaders(request_.get(), lines.c_str(), static_cast<DWORD>(lines.size()),
+                                 WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE) == 0) {
+      return Fail(lastError());
+    }
+    if (WinHttpSendRequest(request_.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                           WINHTTP_NO_REQUEST_DATA, 0, 0, 0) == 0 ||
+        WinHttpReceiveResponse(request_.get(), nullptr) == 0) {
+      return Fail(lastError());
+    }
+    // Headers that came later than the bound are a time-out, whether or not WinHTTP saw it.
+    if (Clock::now() > deadline_) return Fail(Error(describe(ERROR_WINHTTP_TIMEOUT)));
+    DWORD status = 0;
+    DWORD size = sizeof status;
+    if (WinHttpQueryHeaders(request_.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                            WINHTTP_HEADER_NAME_BY_INDEX, &status, &size,
+                            WINHTTP_NO_HEADER_INDEX) == 0) {
+      return Fail(lastError());
+    }
+    return status;
+  }
+
+  Result<HttpResponse> receive(int status, Headers headers) {
+    if (!body_.Expect(headers)) return Fail("reading response", Error(*body_.Failure()));
+    const auto coding = headers.find("content-encoding");
+    const bool gzip = coding != headers.end() && EqualIgnoringAsciiCase(coding->second, "gzip");
+    GzipInflater inflater;
+    const GzipInflater::Sink toBody = [this](std::string_view piece) {
+      return body_.Receive(piece);
+    };
+    std::uint64_t received = 0;
+    char buffer[64 * 1024];
+    for (;;) {
+      const int left = remainingMs(deadline_);
+      WinHttpSetTimeouts(request_.get(), left, left, left, left);
+      DWORD read = 0;
+      if (WinHttpReadData(request_.get(), buffer, sizeof buffer, &read) == 0) {
+        return Fail("reading response", lastError());
+      }
+      if (read == 0) break;
+      received += read;
+      const std::string_view piece(buffer, read);
+      if (!gzip) {
+        if (!body_.Receive(piece)) return Fail("reading response", Error(*body_.Failure()));
+        continue;
+      }
+      const Result<bool> decoded = inflater.Feed(piece, toBody);
+      if (!decoded) return Fail("reading response", decoded.error());
+      if (!*decoded) return Fail("reading response", Error(*body_.Failure()));
+    }
+    // A connection closed early ends the reads as a complete body would.
+    if (const std::optional<std::uint64_t> length = announcedLength(headers);
+        length && received < *length) {
+      return Fail(
+          "reading response",
+          Error(fmt::format("the connection closed after {} of {} bytes", received, *length)));
+    }
+    if (gzip && !inflater.Complete()) {
+      return Fail("reading response", Error("the connection closed before the gzip body ended"));
+    }
+    return HttpResponse{.Status = status, .Headers = std::move(headers), .Body = body_.Take()};
+  }
+
+  const std::vector<std::string>& headerLines_;
+  Clock::time_point start_;
+  Clock::time_point deadline_;
+  BodyReceiver body_;
+  Internet session_;
+  Internet connection_;
+  Internet request_;
+};
+
+}  // namespace
+
+// WinHTTP is part of the system and needs no preparation.
+Result<> GlobalInit() { return {}; }
+
+Result<HttpResponse> HttpGet(const std::string& url, const std::vector<std::string>& headerLines,
+                             const TransferLimits& limits) {
+  return Attempt(headerLines, limits).Run(url);
+}
+
+}  // namespace zelk::api
