@@ -15,6 +15,12 @@ std::optional<std::uint64_t> plainContentLength(const Headers& headers) {
       coding != headers.end() && !coding->second.empty() && coding->second != "identity") {
     return std::nullopt;
   }
+  return ContentLength(headers);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> ContentLength(const Headers& headers) {
   const auto length = headers.find("content-length");
   if (length == headers.end()) return std::nullopt;
   std::uint64_t bytes = 0;
@@ -23,8 +29,6 @@ std::optional<std::uint64_t> plainContentLength(const Headers& headers) {
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return bytes;
 }
-
-}  // namespace
 
 BodyReceiver::BodyReceiver(const TransferLimits& limits, Clock::time_point start)
     : limits_(limits), deadline_(start + limits.Timeout) {}

@@ -41,6 +41,9 @@ class BodyReceiver {
   std::optional<std::string> failure_;
 };
 
+// The Content-Length the headers announce, when it is a well-formed number.
+std::optional<std::uint64_t> ContentLength(const Headers& headers);
+
 // "1 GiB", "64 KiB" or "1500 bytes": a limit as a user reads it.
 std::string DescribeSize(std::uint64_t bytes);
 // "30 s" or "300 ms".

@@ -3,7 +3,6 @@
 #include <winhttp.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -160,16 +159,6 @@ Headers responseHeaders(HINTERNET request) {
   return headers;
 }
 
-std::optional<std::uint64_t> announcedLength(const Headers& headers) {
-  const auto length = headers.find("content-length");
-  if (length == headers.end()) return std::nullopt;
-  std::uint64_t bytes = 0;
-  const std::string& text = length->second;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), bytes);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return bytes;
-}
-
 bool isRedirect(DWORD status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -298,7 +287,7 @@ class Attempt {
       if (!*decoded) return Fail("reading response", Error(*body_.Failure()));
     }
     // A connection closed early ends the reads as a complete body would.
-    if (const std::optional<std::uint64_t> length = announcedLength(headers);
+    if (const std::optional<std::uint64_t> length = ContentLength(headers);
         length && received < *length) {
       return Fail(
           "reading response",
