@@ -19,15 +19,17 @@ namespace zelk::testing {
 
 // In an instrumented build a sanitizer that finds a fault in the child reports it on standard
 // error and, for the address and undefined-behaviour sanitizers, exits with status 1, the
-// status of any ordinary error: a test that expects an error would pass over the report. Each
-// report ends with a summary line naming its sanitizer.
+// status of any ordinary error: a test that expects an error would pass over the report. The
+// address, leak and thread sanitizers end a report with a summary line naming themselves; the
+// undefined-behaviour sanitizer, stopping at its first finding, prints only its
+// "<file>:<line>:<column>: runtime error: " line.
 inline bool HoldsSanitizerReport(const std::string& err) {
   for (std::size_t at = err.find("SUMMARY: "); at != std::string::npos;
        at = err.find("SUMMARY: ", at + 1)) {
     const std::size_t lineEnd = err.find('\n', at);
     if (err.substr(at, lineEnd - at).find("Sanitizer") != std::string::npos) return true;
   }
-  return false;
+  return err.find(": runtime error: ") != std::string::npos;
 }
 
 struct ProgramResult {
