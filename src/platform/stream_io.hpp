@@ -15,6 +15,11 @@ namespace zelk::platform {
 // system's reason alone.
 Result<> WriteAll(int fd, std::string_view bytes);
 
+// The same from a signal handler, or from the console's event thread while the program's own
+// thread may be stuck: async-signal-safe, so it reports nothing and gives up at the first
+// failure.
+void WriteAllUrgently(int fd, std::string_view bytes) noexcept;
+
 // Reads what is there, up to the buffer's size: the count read, 0 at the end of the input, or
 // nullopt when nothing was there after all (an interrupted or non-blocking read). The error is
 // the system's reason alone.

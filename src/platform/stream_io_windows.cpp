@@ -11,6 +11,15 @@ namespace {
 
 HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
+// Writes the next piece of `bytes` and drops it from their front; false when the write failed.
+bool writePiece(HANDLE out, std::string_view& bytes) {
+  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
+  DWORD written = 0;
+  if (WriteFile(out, bytes.data(), chunk, &written, nullptr) == 0) return false;
+  bytes.remove_prefix(written);
+  return true;
+}
+
 }  // namespace
 
 // Bytes go out unchanged: the console reads them as UTF-8 with its escape sequences, and a
@@ -18,14 +27,15 @@ HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 Result<> WriteAll(int fd, std::string_view bytes) {
   const HANDLE out = handleOf(fd);
   while (!bytes.empty()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1U << 30));
-    DWORD written = 0;
-    if (WriteFile(out, bytes.data(), chunk, &written, nullptr) == 0) {
-      return Fail(SystemErrorText(GetLastError()));
-    }
-    bytes.remove_prefix(written);
+    if (!writePiece(out, bytes)) return Fail(SystemErrorText(GetLastError()));
   }
   return {};
+}
+
+void WriteAllUrgently(int fd, std::string_view bytes) noexcept {
+  const HANDLE out = handleOf(fd);
+  while (!bytes.empty() && writePiece(out, bytes)) {
+  }
 }
 
 Result<std::optional<std::size_t>> ReadAvailable(int fd, std::span<char> buffer) {

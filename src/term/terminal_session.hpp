@@ -5,19 +5,19 @@
 // the same undo steps, after which the process dies of the signal as it would have without us.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/error.hpp"
+#include "platform/console.hpp"
 #include "platform/event_wait.hpp"
 #include "platform/termination.hpp"
 #include "term/console_keys.hpp"
 #include "term/message.hpp"
 #include "term/program.hpp"
+#include "term/terminal_undo.hpp"
 
 namespace zelk::term {
 
@@ -47,16 +47,24 @@ class TerminalSession {
   int KilledBy() const;
 
  private:
-  explicit TerminalSession(const Options& options) : options_(options) {}
+  explicit TerminalSession(const Options& options) : options_(options), undo_(options.OutputFd) {}
 
-  Result<> enterRawMode();
   Result<> writeStep(std::string_view enter, std::string_view leave);
   Result<> watchResizes();
+  // What differs per platform (terminal_session_posix.cpp, terminal_session_windows.cpp).
+  Result<> enterRawMode();
+  Result<> watchPlatformResizes();
+  Result<std::optional<std::string>> readTerminalInput();
+
+  // The bytes that arrived on a plain descriptor (tests on pipes, and POSIX terminals).
+  Result<std::optional<std::string>> readBytes() const;
 
   Options options_;
-  std::vector<std::function<void()>> undo_;
   std::unique_ptr<platform::TerminationGuard> termination_;
   std::unique_ptr<platform::Waker> resizes_;
+  // Windows: the console whose modes the loop changed.
+  std::unique_ptr<platform::Console> console_;
+  TerminalUndo undo_;
   // Windows: keys arrive as console records, translated into terminal bytes.
   ConsoleKeyTranslator keys_;
 };

@@ -1,3 +1,4 @@
+// The bytes the frame writer produces, exactly: what reaches the terminal on both platforms.
 #include "term/frame_writer.hpp"
 
 #include <gtest/gtest.h>
@@ -5,85 +6,129 @@
 #include <string>
 #include <vector>
 
-#include "support/virtual_screen.hpp"
-
 namespace zelk::term {
 namespace {
 
 struct Case {
   std::string Name;
-  int Rows;
-  int Cols;
-  std::string Before;  // what the screen showed before the first frame
-  std::vector<std::string> Views;
-  std::vector<std::string> Screen;  // the rows after the last frame
+  int Width;
+  int Height;
+  std::vector<std::string> Earlier;  // frames drawn before
+  bool Resized = false;              // the window was resized after them
+  std::string View;
+  std::string Bytes;  // what drawing View writes
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.Name; }
 
-class FrameWriterTest : public ::testing::TestWithParam<Case> {};
+class FrameBytesTest : public ::testing::TestWithParam<Case> {};
 
-// Whatever the frames before it, the screen ends up showing exactly the last one.
-TEST_P(FrameWriterTest, ScreenShowsTheLastFrame) {
+TEST_P(FrameBytesTest, WritesExactlyTheChange) {
   const Case& c = GetParam();
-  testing::VirtualScreen screen(c.Rows, c.Cols);
-  screen.Write(c.Before);
   FrameWriter writer;
-  for (const std::string& view : c.Views) screen.Write(writer.Frame(view, c.Cols, c.Rows));
-  EXPECT_EQ(screen.Rows(), c.Screen);
+  for (const std::string& view : c.Earlier) writer.Frame(view, c.Width, c.Height);
+  if (c.Resized) writer.Invalidate();
+  EXPECT_EQ(writer.Frame(c.View, c.Width, c.Height), c.Bytes);
 }
 
+// Cursor home, then each line cleared and written, "\r\n" between lines; what lies below is
+// cleared from the start of the next row when the frame is the first or got shorter.
 INSTANTIATE_TEST_SUITE_P(
-    Frames, FrameWriterTest,
+    Frames, FrameBytesTest,
     ::testing::Values(
-        Case{
-            "FirstFrameHidesEarlierText", 3, 10, "junk junk\r\njunk\r\njunk", {"a"}, {"a", "", ""}},
-        Case{"ShorterFrameClearsBelow", 4, 10, "", {"a\nb\nc\nd", "x"}, {"x", "", "", ""}},
-        Case{"ShorterLinesAreCleared", 3, 10, "", {"abcdef\nxyz\n", "ab\nx"}, {"ab", "x", ""}},
-        Case{"LongerFrame", 3, 10, "", {"a", "a\nb\nc"}, {"a", "b", "c"}},
-        // A line as wide as the screen keeps its last character.
-        Case{"FullWidthLines", 2, 5, "", {"abcde\nfghij", "vwxyz\nABCDE"}, {"vwxyz", "ABCDE"}},
-        // Clearing below a shorter frame whose last line is full-width keeps that line whole.
-        Case{"FullWidthLineAboveClearedRows", 3, 5, "", {"a\nb\nc", "vwxyz"}, {"vwxyz", "", ""}},
-        Case{"FirstFrameEndingFullWidth",
+        Case{"FirstFrameClearsBelow",
+             80,
+             24,
+             {},
+             false,
+             "a\nb",
+             "\x1b[H\x1b[Ka\r\n\x1b[Kb\r\n\x1b[J"},
+        Case{"UnchangedTextWritesNothing", 80, 24, {"a\nb"}, false, "a\nb", ""},
+        Case{"ChangedLineRedrawsInPlace",
+             80,
+             24,
+             {"a\nb"},
+             false,
+             "a\nB",
+             "\x1b[H\x1b[Ka\r\n\x1b[KB"},
+        Case{"LongerFrameCoversTheOldOne",
+             80,
+             24,
+             {"a\nb"},
+             false,
+             "a\nb\nc",
+             "\x1b[H\x1b[Ka\r\n\x1b[Kb\r\n\x1b[Kc"},
+        Case{"ShorterFrameClearsBelow", 80, 24, {"a\nb\nc"}, false, "x", "\x1b[H\x1b[Kx\r\n\x1b[J"},
+        Case{"EmptyViewIsOneEmptyLine", 80, 24, {"a\nb"}, false, "", "\x1b[H\x1b[K\r\n\x1b[J"},
+        Case{"TrailingNewlineIsAnEmptyLine",
+             80,
+             24,
+             {},
+             false,
+             "a\n",
+             "\x1b[H\x1b[Ka\r\n\x1b[K\r\n\x1b[J"},
+        Case{"ResizeRedrawsTheSameTextWhole",
+             80,
+             24,
+             {"a\nb\nc"},
+             true,
+             "a\nb\nc",
+             "\x1b[H\x1b[Ka\r\n\x1b[Kb\r\n\x1b[Kc\r\n\x1b[J"},
+        // Moving below the last row would scroll the screen.
+        Case{"FrameFillingTheScreenClearsNothingBelow",
+             10,
+             2,
+             {},
+             false,
+             "a\nb",
+             "\x1b[H\x1b[Ka\r\n\x1b[Kb"},
+        Case{"LinesPastTheLastRowAreLeftOut",
+             10,
+             2,
+             {},
+             false,
+             "1\n2\n3",
+             "\x1b[H\x1b[K1\r\n\x1b[K2"},
+        Case{"UnknownHeightKeepsEveryLine",
+             10,
+             0,
+             {},
+             false,
+             "1\n2\n3",
+             "\x1b[H\x1b[K1\r\n\x1b[K2\r\n\x1b[K3\r\n\x1b[J"},
+        Case{"LongLineIsCutAtTheEdge",
              3,
              5,
-             "junk\r\njunk\r\njunk",
-             {"vwxyz"},
-             {"vwxyz", "", ""}},
-        // Lines past the last row would scroll the screen and push the top out of sight.
-        Case{"TallerThanScreenShowsTheTop", 3, 10, "", {"1\n2\n3\n4\n5"}, {"1", "2", "3"}},
-        Case{"WideCharacters", 2, 10, "", {"日本語\nx", "é\n日"}, {"é", "日"}},
-        Case{"EmptyView", 2, 10, "", {"a\nb", ""}, {"", ""}},
-        // Lines wider than the screen are cut at its edge instead of wrapping onto the next
-        // row or overwriting the last column, and the rows below stay where they belong.
-        Case{"LongLinesAreCut", 3, 5, "", {"abcdefgh\nxy\n123456789"}, {"abcde", "xy", "12345"}},
-        Case{"WideCharacterAtTheEdgeIsLeftOut", 2, 5, "", {"ab日本\nx"}, {"ab日", "x"}},
-        Case{"EscapesTakeNoColumns", 1, 5, "", {"\x1b[1mabc\x1b[0mdefg"}, {"abcde"}}),
+             {},
+             false,
+             "abcdef\nxy",
+             "\x1b[H\x1b[Kabc\r\n\x1b[Kxy\r\n\x1b[J"},
+        Case{"WideCharacterPastTheEdgeIsLeftOut",
+             4,
+             5,
+             {},
+             false,
+             "ab日本",
+             "\x1b[H\x1b[Kab日\r\n\x1b[J"},
+        // The cut keeps the escapes after it, so the attributes end where the line ends.
+        Case{"CutLineKeepsItsEscapes",
+             5,
+             3,
+             {},
+             false,
+             "\x1b[7mabcdefgh\x1b[0m",
+             "\x1b[H\x1b[K\x1b[7mabcde\x1b[0m\r\n\x1b[J"}),
     [](const auto& test) { return test.param.Name; });
 
-TEST(FrameWriter, WritesOnlyWhenTheScreenWouldChange) {
+// A loop draws many frames over one writer: each is compared with the one before it only.
+TEST(FrameWriter, EachFrameIsWrittenAgainstTheOneBeforeIt) {
   FrameWriter writer;
-  const std::string first = writer.Frame("a\nb", 80, 24);
-  EXPECT_TRUE(first.starts_with("\x1b[H")) << "drawn from the top left";
-  EXPECT_EQ(writer.Frame("a\nb", 80, 24), "") << "same text, nothing to write";
-  const std::string grown = writer.Frame("a\nb\nc", 80, 24);
-  EXPECT_FALSE(grown.empty());
-  EXPECT_EQ(grown.find("\x1b[J"), std::string::npos) << "a longer frame covers the old one";
-  for (const std::string& bytes : {first, grown}) {
-    EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos) << "never a full clear";
-  }
-  writer.Invalidate();
-  EXPECT_FALSE(writer.Frame("a\nb\nc", 80, 24).empty()) << "after a resize the frame is redrawn";
-}
-
-// A line cut at the edge still switches its attributes off, so the cut does not colour the
-// rest of the screen.
-TEST(FrameWriter, KeepsTheEscapesOfACutLine) {
-  FrameWriter writer;
-  const std::string bytes = writer.Frame("\x1b[7mabcdefgh\x1b[0m", 5, 3);
-  EXPECT_NE(bytes.find("\x1b[7mabcde\x1b[0m"), std::string::npos) << bytes;
-  EXPECT_EQ(bytes.find('f'), std::string::npos) << bytes;
+  EXPECT_EQ(writer.Frame("one\ntwo\nthree", 80, 24),
+            "\x1b[H\x1b[Kone\r\n\x1b[Ktwo\r\n\x1b[Kthree\r\n\x1b[J");
+  EXPECT_EQ(writer.Frame("one", 80, 24), "\x1b[H\x1b[Kone\r\n\x1b[J");
+  EXPECT_EQ(writer.Frame("one", 80, 24), "");
+  EXPECT_EQ(writer.Frame("one\ntwo", 80, 24), "\x1b[H\x1b[Kone\r\n\x1b[Ktwo");
+  EXPECT_EQ(writer.Frame("one", 80, 24), "\x1b[H\x1b[Kone\r\n\x1b[J");
 }
 
 }  // namespace
