@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <string_view>
 
 #include "config/settings_yaml.hpp"
+#include "platform/environment.hpp"
 #include "platform/files.hpp"
 #include "platform/home_dir.hpp"
+#include "platform/paths.hpp"
 
 namespace zelk::config {
 namespace {
@@ -35,14 +35,13 @@ Config Default() {
 }
 
 std::string Dir() {
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') {
-    return (std::filesystem::path(xdg) / "zelk").string();
+  if (const auto xdg = platform::EnvironmentValue("XDG_CONFIG_HOME")) {
+    return platform::JoinPath(*xdg, {"zelk"});
   }
-  std::filesystem::path base = platform::HomeDir().value_or("");
-  return (base / ".config" / "zelk").string();
+  return platform::JoinPath(platform::HomeDir().value_or(""), {".config", "zelk"});
 }
 
-std::string Path() { return (std::filesystem::path(Dir()) / "config.yaml").string(); }
+std::string Path() { return platform::JoinPath(Dir(), {"config.yaml"}); }
 
 Result<Config> Load() {
   Config config = Default();
@@ -75,10 +74,7 @@ Result<> Config::Save() const {
 }
 
 std::string Config::ResolveAPIKey() const {
-  if (const char* key = std::getenv("ZELK_API_KEY"); key != nullptr && *key != '\0') {
-    return key;
-  }
-  return APIKey;
+  return platform::EnvironmentValue("ZELK_API_KEY").value_or(APIKey);
 }
 
 }  // namespace zelk::config

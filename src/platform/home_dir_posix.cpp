@@ -1,17 +1,15 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <vector>
 
+#include "platform/environment.hpp"
 #include "platform/home_dir.hpp"
 
 namespace zelk::platform {
 
 std::optional<std::string> HomeDir() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    return std::string(home);
-  }
+  if (auto home = EnvironmentValue("HOME")) return home;
   long size = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
   passwd entry{};

@@ -1,15 +1,14 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include "platform/environment.hpp"
 #include "platform/home_dir.hpp"
 #include "platform/wide_text_windows.hpp"
 
 namespace zelk::platform {
 
 std::optional<std::string> HomeDir() {
-  if (const wchar_t* profile = _wgetenv(L"USERPROFILE"); profile != nullptr && *profile != L'\0') {
-    return FromWide(profile);
-  }
+  if (auto profile = EnvironmentValue("USERPROFILE")) return profile;
   wchar_t* known = nullptr;
   std::optional<std::string> home;
   if (SHGetKnownFolderPath(FOLDERID_Profile, 0, nullptr, &known) == S_OK && *known != L'\0') {

@@ -45,7 +45,7 @@ class WindowsParity : public ::testing::TestWithParam<ParityCase> {
       "trigger":"push","status":"success","updatedAt":"2026-01-05T10:00:00Z",
       "durationMs":125000,"url":"https://ci.example/acme/web/101",
       "jobs":[{"name":"build","status":"success"},{"name":"test","status":"failure"}]}})");
-    const std::filesystem::path dir = home_.Path() / "xdg" / "zelk";
+    const std::filesystem::path dir = configHome() / "zelk";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "config.yaml")
         << "api_url: " << server_.BaseURL() << "\napi_key: " << mock::DefaultKey << "\n";
@@ -54,17 +54,19 @@ class WindowsParity : public ::testing::TestWithParam<ParityCase> {
   ProgramResult linux(const std::vector<std::string>& args) {
     return testing::RunProgram(
         ZELK_BINARY, args,
-        {{"HOME", home_.Path().string()}, {"XDG_CONFIG_HOME", (home_.Path() / "xdg").string()}});
+        {{"HOME", home_.Path().string()}, {"XDG_CONFIG_HOME", configHome().string()}});
   }
 
   // The same directories, named as Windows programs under wine see them (drive Z: is /).
   ProgramResult windows(const std::vector<std::string>& args) {
     std::vector<std::string> wineArgs{ZELK_WINDOWS_BINARY};
     wineArgs.insert(wineArgs.end(), args.begin(), args.end());
-    std::map<std::string, std::string> env{
-        {"HOME", home_.Path().string()},
-        {"XDG_CONFIG_HOME", "Z:" + (home_.Path() / "xdg").string()},
-        {"WINEDEBUG", "-all"}};
+    // Wine converts file names and the environment from the Unix side in the locale's
+    // character set, which must be UTF-8 for the names to arrive as they are.
+    std::map<std::string, std::string> env{{"HOME", home_.Path().string()},
+                                           {"XDG_CONFIG_HOME", "Z:" + configHome().string()},
+                                           {"LC_ALL", "C.UTF-8"},
+                                           {"WINEDEBUG", "-all"}};
     // The runner's wine prefix, made once: a fresh one per test would take half a minute and
     // print wine's own notes on standard error.
     if (const char* prefix = std::getenv("WINEPREFIX")) {
@@ -74,6 +76,11 @@ class WindowsParity : public ::testing::TestWithParam<ParityCase> {
     }
     return testing::RunProgram(WINE_BINARY, wineArgs, env, "", std::chrono::seconds(120));
   }
+
+  // A name beyond ASCII, as a profile folder like C:\Users\Zoë: zelk.exe must find its
+  // configuration there, which reading the environment or building paths in the ANSI code page
+  // would not.
+  std::filesystem::path configHome() const { return home_.Path() / u8"Zoë 日本"; }
 
   testing::TempDir home_;
   mock::Server server_;
