@@ -5,33 +5,14 @@
 
 #include "platform/stream_io.hpp"
 #include "platform/terminal.hpp"
+#include "term/loop_termination.hpp"
 #include "term/terminal_write.hpp"
 
 namespace zelk::term {
 namespace {
 
-// Raised after a resize, and to ask the loop to end after a termination request.
-std::atomic<const platform::Waker*> loopWake{nullptr};
-// The termination request received, 0 while none.
-std::atomic<int> killedBy{0};
 // One terminal, one session: the termination handler serves a single set of undo steps.
 std::atomic<bool> sessionOpen{false};
-
-// The first request asks the loop to end: it then restores the terminal on its own thread,
-// where no frame can be drawn after the restore, and the program reports the request as an
-// error. A second request, or one that comes before the loop runs, restores the terminal here
-// and lets the request end the process as it would have without us. Runs in a signal handler
-// on POSIX and on the console's event thread on Windows.
-bool onTermination(int request) {
-  if (killedBy.exchange(request) == 0) {
-    if (const platform::Waker* wake = loopWake.load()) {
-      wake->Raise();
-      return true;
-    }
-  }
-  TerminalUndo::RunUrgently();
-  return false;
-}
 
 }  // namespace
 
@@ -46,8 +27,8 @@ Result<std::unique_ptr<TerminalSession>> TerminalSession::Open(const Options& op
   std::unique_ptr<TerminalSession> session(new TerminalSession(options));
   if (onTerminal) {
     session->undo_.Push([] { sessionOpen = false; });
-    killedBy = 0;
-    session->termination_ = std::make_unique<platform::TerminationGuard>(onTermination);
+    LoopTermination::Reset();
+    session->termination_ = std::make_unique<platform::TerminationGuard>(LoopTermination::Answer);
     session->undo_.Push([session = session.get()] { session->termination_.reset(); });
     if (auto raw = session->enterRawMode(); !raw) return Fail(raw.error());
   }
@@ -85,9 +66,9 @@ Result<> TerminalSession::watchResizes() {
   auto wake = platform::Waker::New();
   if (!wake) return Fail(wake.error());
   resizes_ = *std::move(wake);
-  loopWake = resizes_.get();
+  LoopTermination::WakeOnRequest(resizes_.get());
   undo_.Push([this] {
-    loopWake = nullptr;
+    LoopTermination::WakeOnRequest(nullptr);
     resizes_.reset();
   });
   return watchPlatformResizes();
@@ -107,7 +88,9 @@ Result<std::optional<std::string>> TerminalSession::readBytes() const {
   return std::optional<std::string>(std::in_place, buffer, **count);
 }
 
-int TerminalSession::KilledBy() const { return options_.FixedSize ? 0 : killedBy.load(); }
+int TerminalSession::KilledBy() const {
+  return options_.FixedSize ? 0 : LoopTermination::Received();
+}
 
 std::optional<platform::Waitable> TerminalSession::ResizeWake() const {
   if (!resizes_) return std::nullopt;
