@@ -43,17 +43,24 @@ std::size_t controlLength(std::string_view text, std::size_t i) {
   return 0;
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// The high bit of each byte of `word` that is zero, and perhaps of some bytes after it.
+// Exact enough to tell whether there is one.
+constexpr std::uint64_t zeroBytes(std::uint64_t word) { return (word - kOnes) & ~word & kHighBits; }
+
 // True when some byte of `word` is below 0x20, is DEL or is one of the lead bytes above: the
 // only bytes that can start a control. Exact enough to skip clean words; candidates are
-// checked byte by byte.
+// checked byte by byte. Service texts are mostly ASCII, and a word without a high bit holds
+// no lead byte, so the three lead-byte tests are left out for it.
 bool mayHoldControl(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  const auto hasZeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighBits; };
-  const std::uint64_t below0x20 = (word - kOnes * 0x20) & ~word & kHighBits;
-  return (below0x20 | hasZeroByte(word ^ (kOnes * kDelete)) |
-          hasZeroByte(word ^ (kOnes * kC1Lead)) | hasZeroByte(word ^ (kOnes * kArabicLead)) |
-          hasZeroByte(word ^ (kOnes * kPunctuationLead))) != 0;
+  const std::uint64_t asciiControls =
+      ((word - kOnes * 0x20) & ~word & kHighBits) | zeroBytes(word ^ (kOnes * kDelete));
+  if ((word & kHighBits) == 0) return asciiControls != 0;
+  return (asciiControls | zeroBytes(word ^ (kOnes * kC1Lead)) |
+          zeroBytes(word ^ (kOnes * kArabicLead)) | zeroBytes(word ^ (kOnes * kPunctuationLead))) !=
+         0;
 }
 
 // The first control in the eight bytes at `start`, or npos.
@@ -70,7 +77,13 @@ std::size_t controlInWord(std::string_view text, std::size_t start) {
 // Position of the first control in `text`, or npos. Most service texts hold none, so the
 // scan tests eight bytes at a time, the last word overlapping the one before it.
 std::size_t firstControl(std::string_view text) {
+  if (text.empty()) return std::string_view::npos;
   if (text.size() < 8) {
+    // Most texts are short (a status, a branch, an id): one word test clears them too, the
+    // bytes past the text filled with a letter, which starts no control.
+    std::uint64_t word = kOnes * 'a';
+    std::memcpy(&word, text.data(), text.size());
+    if (!mayHoldControl(word)) return std::string_view::npos;
     for (std::size_t i = 0; i < text.size(); ++i) {
       if (controlLength(text, i) > 0) return i;
     }

@@ -72,5 +72,24 @@ TEST(ContainsControls, AgreesWithCleanControls) {
   }
 }
 
+// The scan tests whole words, a short text as one word filled up past its end and a long one
+// with its last word overlapping the one before: every control is found wherever it lies
+// relative to those words, and texts of every length around them stay clean.
+TEST(ContainsControls, FindsAControlAtEveryPositionOfShortAndLongTexts) {
+  const std::string controls[] = {"\x1b", "\x7f", "\x01", "\xc2\x9b", "\u061C", "\u202E", "\u2069"};
+  for (std::size_t length = 0; length <= 20; ++length) {
+    const std::string clean(length, 'x');
+    EXPECT_FALSE(ContainsControls(clean)) << length;
+    EXPECT_FALSE(ContainsControls(clean + "\u2029")) << length;
+    for (const std::string& control : controls) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        std::string text = clean;
+        text.insert(at, control);
+        EXPECT_TRUE(ContainsControls(text)) << length << " at " << at;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zelk::api
