@@ -24,11 +24,11 @@ std::string longDescription() {
 }
 
 struct DashboardFlags {
-  bool newWindow = false;
-  std::string position;
-  bool pin = false;
-  bool notify = false;
-  RunFilterFlags filter;
+  bool NewWindow = false;
+  std::string Position;
+  bool Pin = false;
+  bool Notify = false;
+  RunFilterFlags Filter;
 };
 
 // Runs the dashboard until the user quits; the loop owns the terminal meanwhile.
@@ -44,10 +44,10 @@ Result<> runDashboard(const IO& io, api::Client client, Duration refreshInterval
   }
   dashboard::Model model =
       dashboard::New(std::make_shared<const api::Client>(std::move(client)), refreshInterval);
-  model.filter = views::Filter{.RepoPattern = flags.filter.Repo,
-                               .Status = flags.filter.Status,
-                               .Provider = flags.filter.Providers};
-  model.alertNewFailures = flags.notify;
+  model.filter = views::Filter{.RepoPattern = flags.Filter.Repo,
+                               .Status = flags.Filter.Status,
+                               .Provider = flags.Filter.Providers};
+  model.alertNewFailures = flags.Notify;
   term::App app{
       .Init = [&model] { return model.Init(); },
       .Update =
@@ -69,15 +69,15 @@ Result<> runDashboard(const IO& io, api::Client client, Duration refreshInterval
 Command NewDashboardCmd() {
   Command cmd = NewCommand("dashboard", "Live TUI dashboard", longDescription());
   auto flags = std::make_shared<DashboardFlags>();
-  cmd.App->add_flag("--new-window", flags->newWindow, "Open dashboard in a new terminal window");
-  cmd.App->add_option("--position", flags->position,
+  cmd.App->add_flag("--new-window", flags->NewWindow, "Open dashboard in a new terminal window");
+  cmd.App->add_option("--position", flags->Position,
                       "Window position: top-right, top-left, bottom-right, bottom-left, center");
-  cmd.App->add_flag("--pin", flags->pin, "Keep window on top (macOS only)");
-  AddRunFilterFlags(*cmd.App, flags->filter);
-  cmd.App->add_flag("--notify", flags->notify,
+  cmd.App->add_flag("--pin", flags->Pin, "Keep window on top (macOS only)");
+  AddRunFilterFlags(*cmd.App, flags->Filter);
+  cmd.App->add_flag("--notify", flags->Notify,
                     "Ring the bell and send a desktop notification when runs newly fail");
   cmd.Run = [flags](IO& io, const Args&) -> Result<> {
-    if (flags->newWindow) return window::SpawnDashboard(flags->position, flags->pin);
+    if (flags->NewWindow) return window::SpawnDashboard(flags->Position, flags->Pin);
     Result<config::Config> cfg = config::Load();
     if (!cfg) return Fail(cfg.error());
     Result<api::Client> client = clientFrom(*cfg);

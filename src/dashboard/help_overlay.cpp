@@ -42,14 +42,14 @@ std::string section(const std::string& title, Keep keep, bool color) {
 }  // namespace
 
 std::string RenderHelp(ViewMode view, bool color) {
-  const unsigned screen = ScreenOf(view, false);
+  const Screen screen = ScreenOf(view, false);
   std::string help = section(
       std::string("Keys: ") + screenName(view),
-      [&](const Binding& b) { return (b.Screens & screen) != 0 && b.Screens != onEveryScreen; },
+      [&](const Binding& b) { return b.Screens.Contains(screen) && b.Screens != kEveryScreen; },
       color);
   help += "\n\n";
   help += section(
-      "Everywhere", [](const Binding& b) { return b.Screens == onEveryScreen; }, color);
+      "Everywhere", [](const Binding& b) { return b.Screens == kEveryScreen; }, color);
   help += "\n\n";
   help += style::Muted.Render("  [?] or [esc] close", color);
   return help;

@@ -160,57 +160,61 @@ const std::vector<Binding>& Keymap() {
        "j/k or ↑/↓",
        "navigate runs",
        "",
-       onTable},
-      {{{"enter", openDetail}}, "enter", "view run detail", "", onTable},
-      {{{"o", openSelectedRun}}, "o", "open in browser", "", onTable | onDetail},
-      {{{"r", refresh}}, "r", "refresh now", "refresh", onEveryScreen},
-      {{{"t", openTrends}}, "t", "trends", "trends", onTable | onAnalysis},
-      {{{"n", openNotifications}}, "n", "notifications", "notifications", onTable | onAnalysis},
-      {{{"1", openDORA}}, "1", "DORA metrics", "dora", onTable | onAnalysis},
-      {{{"2", openCosts}}, "2", "costs", "costs", onTable | onAnalysis},
-      {{{"3", openPerformance}}, "3", "performance", "perf", onTable | onAnalysis},
-      {{{"esc", back}}, "esc", "back", "", onDetail | onAnalysis},
-      {{{"q", quit}, {"ctrl+c", quit}}, "q", "quit", "quit", onEveryScreen},
-      {{{"?", toggleHelp}}, "?", "help", "", onEveryScreen},
-      {{{"esc", closeHelp}}, "esc", "close the help", "", onHelp},
-      {{{"/", openQueryPrompt}}, "/", "filter runs", "", onTable},
-      {{{"esc", clearQuery}}, "esc", "clear the filter", "", onTable},
+       Screen::Table},
+      {{{"enter", openDetail}}, "enter", "view run detail", "", Screen::Table},
+      {{{"o", openSelectedRun}}, "o", "open in browser", "", Screen::Table | Screen::Detail},
+      {{{"r", refresh}}, "r", "refresh now", "refresh", kEveryScreen},
+      {{{"t", openTrends}}, "t", "trends", "trends", Screen::Table | Screen::Analysis},
+      {{{"n", openNotifications}},
+       "n",
+       "notifications",
+       "notifications",
+       Screen::Table | Screen::Analysis},
+      {{{"1", openDORA}}, "1", "DORA metrics", "dora", Screen::Table | Screen::Analysis},
+      {{{"2", openCosts}}, "2", "costs", "costs", Screen::Table | Screen::Analysis},
+      {{{"3", openPerformance}}, "3", "performance", "perf", Screen::Table | Screen::Analysis},
+      {{{"esc", back}}, "esc", "back", "", Screen::Detail | Screen::Analysis},
+      {{{"q", quit}, {"ctrl+c", quit}}, "q", "quit", "quit", kEveryScreen},
+      {{{"?", toggleHelp}}, "?", "help", "", kEveryScreen},
+      {{{"esc", closeHelp}}, "esc", "close the help", "", Screen::Help},
+      {{{"/", openQueryPrompt}}, "/", "filter runs", "", Screen::Table},
+      {{{"esc", clearQuery}}, "esc", "clear the filter", "", Screen::Table},
       {{{"pgdown", selectPageDown}, {"pgup", selectPageUp}},
        "pgup/pgdown",
        "page through runs",
        "",
-       onTable},
-      {{{"home", selectFirst}, {"g", selectFirst}}, "home or g", "first run", "", onTable},
-      {{{"end", selectLast}, {"G", selectLast}}, "end or G", "last run", "", onTable},
+       Screen::Table},
+      {{{"home", selectFirst}, {"g", selectFirst}}, "home or g", "first run", "", Screen::Table},
+      {{{"end", selectLast}, {"G", selectLast}}, "end or G", "last run", "", Screen::Table},
       {{{"j", scrollDown}, {"k", scrollUp}, {"down", scrollDown}, {"up", scrollUp}},
        "j/k or ↑/↓",
        "scroll a tall screen",
        "",
-       onDetail | onAnalysis | onHelp},
+       Screen::Detail | Screen::Analysis | Screen::Help},
       {{{"pgdown", scrollPageDown}, {"pgup", scrollPageUp}},
        "pgup/pgdown",
        "scroll a tall screen by a page",
        "",
-       onDetail | onAnalysis | onHelp},
+       Screen::Detail | Screen::Analysis | Screen::Help},
   };
   return bindings;
 }
 
-unsigned ScreenOf(ViewMode view, bool helpShown) {
-  if (helpShown) return onHelp;
+Screen ScreenOf(ViewMode view, bool helpShown) {
+  if (helpShown) return Screen::Help;
   switch (view) {
     case ViewMode::Table:
-      return onTable;
+      return Screen::Table;
     case ViewMode::Detail:
-      return onDetail;
+      return Screen::Detail;
     default:
-      return onAnalysis;
+      return Screen::Analysis;
   }
 }
 
-KeyAction FindAction(std::string_view key, unsigned screen) {
+KeyAction FindAction(std::string_view key, Screen screen) {
   for (const Binding& binding : Keymap()) {
-    if ((binding.Screens & screen) == 0) continue;
+    if (!binding.Screens.Contains(screen)) continue;
     for (const BoundKey& bound : binding.Keys) {
       if (bound.Key == key) return bound.Action;
     }

@@ -3,6 +3,7 @@
 // and the help overlay all read this table, so they cannot disagree.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,14 +12,34 @@
 
 namespace zelk::dashboard {
 
-// The screens a binding works on, as bits.
-enum ScreenSet : unsigned {
-  onTable = 1U << 0,
-  onDetail = 1U << 1,
-  onAnalysis = 1U << 2,  // trends, notifications, DORA, costs, performance
-  onHelp = 1U << 3,      // the help drawn over any of them
-  onEveryScreen = onTable | onDetail | onAnalysis | onHelp,
+// The screens the keys act on.
+enum class Screen : std::uint8_t {
+  Table,
+  Detail,
+  Analysis,  // trends, notifications, DORA, costs, performance
+  Help,      // the help drawn over any of them
 };
+
+// The screens a binding works on. A type of its own rather than bits in an integer, so that a
+// set of screens cannot be passed where one screen is meant, nor the other way round.
+class ScreenSet {
+ public:
+  constexpr ScreenSet(Screen screen) : bits_(bitOf(screen)) {}  // NOLINT: a screen is a set of one
+
+  constexpr ScreenSet operator|(ScreenSet other) const { return ScreenSet(bits_ | other.bits_); }
+  constexpr bool Contains(Screen screen) const { return (bits_ & bitOf(screen)) != 0; }
+  constexpr bool operator==(const ScreenSet&) const = default;
+
+ private:
+  constexpr explicit ScreenSet(unsigned bits) : bits_(bits) {}
+  static constexpr unsigned bitOf(Screen screen) { return 1U << static_cast<unsigned>(screen); }
+
+  unsigned bits_;
+};
+
+constexpr ScreenSet operator|(Screen a, Screen b) { return ScreenSet(a) | b; }
+
+constexpr ScreenSet kEveryScreen = Screen::Table | Screen::Detail | Screen::Analysis | Screen::Help;
 
 using KeyAction = Step (*)(const Model&);
 
@@ -34,17 +55,17 @@ struct Binding {
   std::string_view Label;  // how the help texts name the keys
   std::string_view Help;
   std::string_view Hint;  // its word in the status bar's reminder; empty when not shown there
-  unsigned Screens = 0;
+  ScreenSet Screens;
 };
 
 // Every binding, in the order the help texts list them.
 const std::vector<Binding>& Keymap();
 
-// What `key` does on `screen` (one bit of ScreenSet), or null when it does nothing there.
-KeyAction FindAction(std::string_view key, unsigned screen);
+// What `key` does on `screen`, or null when it does nothing there.
+KeyAction FindAction(std::string_view key, Screen screen);
 
 // The screen the keys act on: the help while it is shown, else the one `view` belongs to.
-unsigned ScreenOf(ViewMode view, bool helpShown);
+Screen ScreenOf(ViewMode view, bool helpShown);
 
 // "r:refresh  t:trends  ...": the hinted bindings, for the status bar.
 std::string KeyReminder();

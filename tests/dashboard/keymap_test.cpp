@@ -34,6 +34,20 @@ TEST(Keymap, KeepsTheCommandsHelpLinesAndAddsTheNewKeysAfterThem) {
   }
 }
 
+TEST(ScreenSet, HoldsExactlyTheScreensJoined) {
+  const ScreenSet detailAndHelp = Screen::Detail | Screen::Help;
+  EXPECT_TRUE(detailAndHelp.Contains(Screen::Detail));
+  EXPECT_TRUE(detailAndHelp.Contains(Screen::Help));
+  EXPECT_FALSE(detailAndHelp.Contains(Screen::Table));
+  EXPECT_FALSE(detailAndHelp.Contains(Screen::Analysis));
+  EXPECT_EQ(detailAndHelp, Screen::Help | Screen::Detail);
+  EXPECT_NE(detailAndHelp, kEveryScreen);
+  for (Screen screen : {Screen::Table, Screen::Detail, Screen::Analysis, Screen::Help}) {
+    EXPECT_TRUE(kEveryScreen.Contains(screen));
+    EXPECT_EQ(ScreenSet(screen) | screen, ScreenSet(screen));
+  }
+}
+
 TEST(Keymap, StatusBarReminderIsTheHintedKeys) {
   EXPECT_EQ(KeyReminder(), "r:refresh  t:trends  n:notifications  1:dora  2:costs  3:perf  q:quit");
 }
