@@ -52,7 +52,7 @@ Result<> runDashboard(const IO& io, api::Client client, Duration refreshInterval
       .Init = [&model] { return model.Init(); },
       .Update =
           [&model](const term::Msg& msg) {
-            auto [next, cmd] = model.Update(msg);
+            auto [next, cmd] = model.Update(msg, Now());
             model = std::move(next);
             return cmd;
           },

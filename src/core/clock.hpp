@@ -1,5 +1,6 @@
-// Wall-clock time as the program reads it. Every function that needs "now" also has an
-// overload taking it, so tests pass a fixed instant instead.
+// Wall-clock time as the program reads it. Only the edges read the clock (the commands, the
+// dashboard's loop and its fetch worker); every function below them that depends on the time
+// takes "now" from its caller, so tests pass a fixed instant.
 #pragma once
 
 #include <chrono>

@@ -74,8 +74,4 @@ RunHistory appendHistory(const RunHistory& history, const domain::RunList& fetch
   return merged;
 }
 
-RunHistory appendHistory(const RunHistory& history, const domain::RunList& fetched) {
-  return appendHistory(history, fetched, Now());
-}
-
 }  // namespace zelk::dashboard

@@ -42,6 +42,5 @@ class RunHistory {
 // are not older than seven days before `now` and whose key the result does not hold yet, in
 // their previous order. Neither input changes.
 RunHistory appendHistory(const RunHistory& history, const domain::RunList& fetched, TimePoint now);
-RunHistory appendHistory(const RunHistory& history, const domain::RunList& fetched);
 
 }  // namespace zelk::dashboard

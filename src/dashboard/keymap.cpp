@@ -13,9 +13,9 @@ std::int64_t count(const domain::RunList& list) { return static_cast<std::int64_
 
 Step unchanged(const Model& model) { return {model, {}}; }
 
-Step quit(const Model& model) { return {model, term::Quit()}; }
+Step quit(const Model& model, TimePoint) { return {model, term::Quit()}; }
 
-Step refresh(const Model& model) {
+Step refresh(const Model& model, TimePoint) {
   // A fetch already outstanding will bring the same list; a second one only adds load.
   if (model.loading) return unchanged(model);
   Model next = model;
@@ -41,27 +41,29 @@ Step select(const Model& model, std::int64_t index) {
 
 // One run down or up; the first and last runs are as far as it goes. A selection left past
 // the end by a list that shrank moves up from where it is.
-Step selectNext(const Model& model) {
+Step selectNext(const Model& model, TimePoint) {
   if (model.selectedIdx >= count(model.filteredRuns()) - 1) return unchanged(model);
   return selectAt(model, model.selectedIdx + 1);
 }
 
-Step selectPrevious(const Model& model) {
+Step selectPrevious(const Model& model, TimePoint) {
   if (model.selectedIdx <= 0) return unchanged(model);
   return selectAt(model, model.selectedIdx - 1);
 }
 
-Step selectPageDown(const Model& model) {
+Step selectPageDown(const Model& model, TimePoint) {
   return select(model, model.selectedIdx + model.tableWindow().Rows);
 }
 
-Step selectPageUp(const Model& model) {
+Step selectPageUp(const Model& model, TimePoint) {
   return select(model, model.selectedIdx - model.tableWindow().Rows);
 }
 
-Step selectFirst(const Model& model) { return select(model, 0); }
+Step selectFirst(const Model& model, TimePoint) { return select(model, 0); }
 
-Step selectLast(const Model& model) { return select(model, count(model.filteredRuns()) - 1); }
+Step selectLast(const Model& model, TimePoint) {
+  return select(model, count(model.filteredRuns()) - 1);
+}
 
 Step show(const Model& model, ViewMode view) {
   Model next = model;
@@ -70,16 +72,16 @@ Step show(const Model& model, ViewMode view) {
   return {std::move(next), {}};
 }
 
-Step openDetail(const Model& model) {
+Step openDetail(const Model& model, TimePoint) {
   if (model.selectedIdx >= count(model.filteredRuns())) return unchanged(model);
   return show(model, ViewMode::Detail);
 }
 
-Step back(const Model& model) { return show(model, ViewMode::Table); }
+Step back(const Model& model, TimePoint) { return show(model, ViewMode::Table); }
 
 // Opens the selected run's page on a worker thread, so a slow start of the opener never
 // holds up the keyboard; whether it could be opened changes nothing on screen.
-Step openSelectedRun(const Model& model) {
+Step openSelectedRun(const Model& model, TimePoint) {
   const domain::RunList list = model.filteredRuns();
   if (model.selectedIdx < 0 || model.selectedIdx >= count(list)) return unchanged(model);
   std::string url = (*list)[static_cast<std::size_t>(model.selectedIdx)].URL.String();
@@ -98,28 +100,34 @@ Step openReport(const Model& model, ViewMode view) {
   return shown;
 }
 
-Step openTrends(const Model& model) { return show(model, ViewMode::Trends); }
-Step openNotifications(const Model& model) { return show(model, ViewMode::Notifications); }
-Step openDORA(const Model& model) {
+Step openTrends(const Model& model, TimePoint) { return show(model, ViewMode::Trends); }
+Step openNotifications(const Model& model, TimePoint) {
+  return show(model, ViewMode::Notifications);
+}
+Step openDORA(const Model& model, TimePoint) {
   return openReport<&Model::doraMetrics, &Model::fetchDORA>(model, ViewMode::DORA);
 }
-Step openCosts(const Model& model) {
+Step openCosts(const Model& model, TimePoint) {
   return openReport<&Model::costMetrics, &Model::fetchCosts>(model, ViewMode::Costs);
 }
-Step openPerformance(const Model& model) {
+Step openPerformance(const Model& model, TimePoint) {
   return openReport<&Model::perfMetrics, &Model::fetchPerformance>(model, ViewMode::Performance);
 }
 
-Step scrollBy(const Model& model, std::int64_t lines) {
+Step scrollBy(const Model& model, std::int64_t lines, TimePoint now) {
   Model next = model;
-  next.scroll = std::clamp<std::int64_t>(model.scroll + lines, 0, model.maxScroll());
+  next.scroll = std::clamp<std::int64_t>(model.scroll + lines, 0, model.maxScroll(now));
   return {std::move(next), {}};
 }
 
-Step scrollDown(const Model& model) { return scrollBy(model, 1); }
-Step scrollUp(const Model& model) { return scrollBy(model, -1); }
-Step scrollPageDown(const Model& model) { return scrollBy(model, model.screenLines()); }
-Step scrollPageUp(const Model& model) { return scrollBy(model, -model.screenLines()); }
+Step scrollDown(const Model& model, TimePoint now) { return scrollBy(model, 1, now); }
+Step scrollUp(const Model& model, TimePoint now) { return scrollBy(model, -1, now); }
+Step scrollPageDown(const Model& model, TimePoint now) {
+  return scrollBy(model, model.screenLines(), now);
+}
+Step scrollPageUp(const Model& model, TimePoint now) {
+  return scrollBy(model, -model.screenLines(), now);
+}
 
 // The help opens at its top; as it shares the scroll position with the screen behind it,
 // that screen shows from its top again when the help closes.
@@ -130,16 +138,16 @@ Step withHelp(const Model& model, bool shown) {
   return {std::move(next), {}};
 }
 
-Step toggleHelp(const Model& model) { return withHelp(model, !model.helpShown); }
-Step closeHelp(const Model& model) { return withHelp(model, false); }
+Step toggleHelp(const Model& model, TimePoint) { return withHelp(model, !model.helpShown); }
+Step closeHelp(const Model& model, TimePoint) { return withHelp(model, false); }
 
-Step openQueryPrompt(const Model& model) {
+Step openQueryPrompt(const Model& model, TimePoint) {
   Model next = model;
   next.queryPromptOpen = true;
   return {std::move(next), {}};
 }
 
-Step clearQuery(const Model& model) {
+Step clearQuery(const Model& model, TimePoint) {
   if (model.query.empty()) return unchanged(model);
   Model next = model;
   next.query.clear();

@@ -41,7 +41,9 @@ constexpr ScreenSet operator|(Screen a, Screen b) { return ScreenSet(a) | b; }
 
 constexpr ScreenSet kEveryScreen = Screen::Table | Screen::Detail | Screen::Analysis | Screen::Help;
 
-using KeyAction = Step (*)(const Model&);
+// What a key pressed at `now` does; most keys do not depend on the time, scrolling does, as a
+// screen's length can.
+using KeyAction = Step (*)(const Model&, TimePoint now);
 
 // A key by the name the terminal loop gives it, and what it does.
 struct BoundKey {

@@ -8,12 +8,12 @@
 
 namespace zelk::dashboard {
 
-Step Model::handleKey(const std::string& key) const {
+Step Model::handleKey(const std::string& key, TimePoint now) const {
   Model seen = *this;
   seen.unseenFailures = 0;
   if (queryPromptOpen) return QueryPromptKey(seen, key);
   if (const KeyAction action = FindAction(key, ScreenOf(currentView, helpShown))) {
-    return action(seen);
+    return action(seen, now);
   }
   return {std::move(seen), {}};
 }

@@ -99,14 +99,14 @@ struct Model {
   // The first run-list fetch and the first tick, together.
   term::Cmd Init() const;
 
-  Step Update(const term::Msg& msg) const;
+  // `now` is when the message arrived: the screens that depend on the time are measured at it.
   Step Update(const term::Msg& msg, TimePoint now) const;
 
   std::string View(TimePoint now, bool color) const;
 
   // What a key does: typed into the prompt while it is open, closes the help while it is
   // shown, and otherwise whatever the keymap binds it to on the current screen.
-  Step handleKey(const std::string& key) const;
+  Step handleKey(const std::string& key, TimePoint now) const;
 
   // The runs table with a marked selected row, showing the rows of tableWindow().
   std::string renderSelectableTable(const std::vector<domain::PipelineRun>& list, TimePoint now,
@@ -129,8 +129,9 @@ struct Model {
   TableWindow tableWindow() const;
   // Lines of the current screen's middle part that fit between the header and status bar.
   std::int64_t screenLines() const;
-  // How far the current screen scrolls: the lines of its middle part that do not fit.
-  std::int64_t maxScroll() const;
+  // How far the current screen, drawn at `now`, scrolls: the lines of its middle part that do
+  // not fit.
+  std::int64_t maxScroll(TimePoint now) const;
 };
 
 // The model with `visibleRuns` and `summary` worked out again after `runs`, `filter` or

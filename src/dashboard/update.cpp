@@ -121,8 +121,6 @@ Model WithVisibleRuns(Model model, const domain::RunList& before) {
 
 term::Cmd Model::Init() const { return term::Batch({fetchRuns(), tick()}); }
 
-Step Model::Update(const term::Msg& msg) const { return Update(msg, Now()); }
-
 Step Model::Update(const term::Msg& msg, TimePoint now) const {
   if (const auto* size = std::any_cast<term::WindowSizeMsg>(&msg)) {
     Model next = *this;
@@ -130,10 +128,10 @@ Step Model::Update(const term::Msg& msg, TimePoint now) const {
     next.height = size->Height;
     next.ready = true;
     next.tableTop = next.tableWindow().First;
-    next.scroll = std::min(scroll, next.maxScroll());
+    next.scroll = std::min(scroll, next.maxScroll(now));
     return {std::move(next), {}};
   }
-  if (const auto* key = std::any_cast<term::KeyMsg>(&msg)) return handleKey(key->Key);
+  if (const auto* key = std::any_cast<term::KeyMsg>(&msg)) return handleKey(key->Key, now);
   if (const auto* paste = std::any_cast<term::PasteMsg>(&msg)) {
     if (!queryPromptOpen) return {*this, {}};
     return {WithPastedQuery(*this, paste->Text), {}};

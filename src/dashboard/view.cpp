@@ -161,9 +161,9 @@ std::int64_t Model::screenLines() const {
   return std::max<std::int64_t>(room(*this, headerBlock(*this, kLinesOnly)), 1);
 }
 
-std::int64_t Model::maxScroll() const {
+std::int64_t Model::maxScroll(TimePoint now) const {
   if (!scrolls(*this)) return 0;
-  const std::int64_t lines = lineCount(style::JoinVertical(screenBlocks(*this, Now(), kLinesOnly)));
+  const std::int64_t lines = lineCount(style::JoinVertical(screenBlocks(*this, now, kLinesOnly)));
   return std::max<std::int64_t>(lines - room(*this, headerBlock(*this, kLinesOnly)), 0);
 }
 

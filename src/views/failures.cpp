@@ -71,10 +71,6 @@ void NotifyFailures(const std::vector<FailureSummary>& failures) {
   static_cast<void>(NotificationText(failures));
 }
 
-std::vector<FailureSummary> FailureSummary24h(const std::vector<domain::PipelineRun>& runs) {
-  return FailureSummary24h(runs, Now());
-}
-
 std::vector<FailureSummary> FailureSummary24h(const std::vector<domain::PipelineRun>& runs,
                                               TimePoint now) {
   return FailureSummary24h(domain::RefsOf(runs), now);

@@ -34,7 +34,6 @@ std::optional<std::string> NotificationText(const std::vector<FailureSummary>& f
 void NotifyFailures(const std::vector<FailureSummary>& failures);
 
 // Failed runs updated strictly within the 24 hours before now, in list order.
-std::vector<FailureSummary> FailureSummary24h(const std::vector<domain::PipelineRun>& runs);
 std::vector<FailureSummary> FailureSummary24h(const std::vector<domain::PipelineRun>& runs,
                                               TimePoint now);
 // The same over runs held elsewhere, such as the dashboard's history.

@@ -44,8 +44,6 @@ std::int64_t filledCells(std::int64_t width, double percent) {
 
 }  // namespace
 
-std::string TimeAgo(TimePoint t) { return TimeAgo(t, Now()); }
-
 std::string TimeAgo(TimePoint t, TimePoint now) {
   using std::chrono::duration_cast;
   if (IsZero(t)) return "-";

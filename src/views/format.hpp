@@ -12,7 +12,6 @@ namespace zelk::views {
 
 // "-" for the zero time, else how long before `now` t was: "42s ago", "5m ago", "3h ago",
 // "2d ago"; a time in the future gives a negative count of seconds ("-5s ago").
-std::string TimeAgo(TimePoint t);
 std::string TimeAgo(TimePoint t, TimePoint now);
 
 // "-" for zero or less, else "59s", "1m", "1m 1s", "1h 0m", "25h 1m" (truncated units).

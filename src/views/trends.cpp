@@ -116,10 +116,6 @@ std::string trendIndicator(double current, double baseline, bool color) {
 
 }  // namespace
 
-TrendSummary CalculateTrends(const std::vector<domain::PipelineRun>& runs) {
-  return CalculateTrends(runs, Now());
-}
-
 TrendSummary CalculateTrends(const std::vector<domain::PipelineRun>& runs, TimePoint now) {
   return CalculateTrends(domain::RefsOf(runs), now);
 }

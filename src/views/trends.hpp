@@ -32,7 +32,6 @@ struct TrendSummary {
 };
 
 // Windows are strictly after now minus 1 hour, 24 hours and 7 days.
-TrendSummary CalculateTrends(const std::vector<domain::PipelineRun>& runs);
 TrendSummary CalculateTrends(const std::vector<domain::PipelineRun>& runs, TimePoint now);
 // The same over runs held elsewhere, such as the dashboard's history.
 TrendSummary CalculateTrends(domain::RunRefs runs, TimePoint now);

@@ -31,7 +31,6 @@ TEST(TimeAgo, PicksTheLargestUnitBelowTheAge) {
 
 TEST(TimeAgo, ZeroTimeIsADash) {
   EXPECT_EQ(TimeAgo(ZeroTime, kNow), "-");
-  EXPECT_EQ(TimeAgo(ZeroTime), "-");
 }
 
 TEST(FormatDuration, ShowsTruncatedUnits) {
