@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dashboard_fixture.hpp"
@@ -11,28 +13,62 @@
 namespace zelk::dashboard::testing {
 namespace {
 
-TEST(Keymap, KeepsTheCommandsHelpLinesAndAddsTheNewKeysAfterThem) {
-  const std::string parts =
-      "Keys:\n"
-      "  j/k or ↑/↓   navigate runs\n"
-      "  enter          view run detail\n"
-      "  o              open in browser\n"
-      "  r              refresh now\n"
-      "  t              trends\n"
-      "  n              notifications\n"
-      "  1              DORA metrics\n"
-      "  2              costs\n"
-      "  3              performance\n"
-      "  esc            back\n"
-      "  q              quit\n";
-  const std::string help = KeysHelp();
-  ASSERT_TRUE(help.starts_with(parts)) << help;
-  for (const char* line : {"  ?              help", "  /              filter runs",
-                           "  pgup/pgdown    page through runs", "  home or g      first run",
-                           "  end or G       last run"}) {
-    EXPECT_NE(help.find(line), std::string::npos) << line << "\n" << help;
+constexpr Screen kScreens[] = {Screen::Table, Screen::Detail, Screen::Analysis, Screen::Help};
+
+TEST(Keymap, CommandHelpListsEveryBindingOnceInTheKeymapsOrder) {
+  const std::vector<std::string> lines = linesOf(KeysHelp());
+  ASSERT_EQ(lines.size(), Keymap().size() + 1) << KeysHelp();
+  EXPECT_EQ(lines.front(), "Keys:");
+  for (std::size_t i = 0; i < Keymap().size(); ++i) {
+    EXPECT_EQ(lines[i + 1], KeyHelpLine(Keymap()[i]));
   }
 }
+
+// A key bound twice on one screen would make the second binding dead while its help line
+// still promised it.
+TEST(Keymap, EachKeyDoesOneThingOnEachScreen) {
+  for (Screen screen : kScreens) {
+    std::map<std::string_view, int> bindingsOf;
+    for (const Binding& binding : Keymap()) {
+      if (!binding.Screens.Contains(screen)) continue;
+      for (const BoundKey& bound : binding.Keys) {
+        EXPECT_EQ(++bindingsOf[bound.Key], 1)
+            << bound.Key << " on screen " << static_cast<int>(screen);
+        EXPECT_EQ(FindAction(bound.Key, screen), bound.Action) << bound.Key;
+      }
+    }
+  }
+}
+
+struct HelpLineCase {
+  std::string name;
+  std::string label;
+  std::string line;
+};
+
+void PrintTo(const HelpLineCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyHelpLineTest : public ::testing::TestWithParam<HelpLineCase> {};
+
+// The descriptions line up in the column after 15 bytes of keys, and stay three blanks away
+// from keys that reach into that column.
+TEST_P(KeyHelpLineTest, LinesTheDescriptionsUp) {
+  const HelpLineCase& c = GetParam();
+  const Binding binding{.Keys = {}, .Label = c.label, .Help = "does it", .Screens = Screen::Table};
+  EXPECT_EQ(KeyHelpLine(binding), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, KeyHelpLineTest,
+    ::testing::Values(HelpLineCase{"OneKey", "q", "  q              does it"},
+                      HelpLineCase{"ElevenBytes", "eleven byte", "  eleven byte    does it"},
+                      HelpLineCase{"TwelveBytes", "twelve bytes", "  twelve bytes   does it"},
+                      HelpLineCase{"ThirteenBytes", "thirteen byte", "  thirteen byte   does it"},
+                      // The arrows take three bytes each: bytes are what count, not columns.
+                      HelpLineCase{"MultibyteKeys", "j/k or ↑/↓", "  j/k or ↑/↓   does it"},
+                      HelpLineCase{"LongerThanTheColumn", "a label past the column",
+                                   "  a label past the column   does it"}),
+    [](const auto& param) { return param.param.name; });
 
 TEST(ScreenSet, HoldsExactlyTheScreensJoined) {
   const ScreenSet detailAndHelp = Screen::Detail | Screen::Help;

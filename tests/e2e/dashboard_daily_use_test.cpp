@@ -26,7 +26,9 @@ bool frameInView(PtyTerminal& term) {
   return rows.front().starts_with("╔") && rows.back().ends_with("q:quit");
 }
 
-TEST_F(DailyUseTest, QuestionMarkShowsTheHelpAndClosesIt) {
+class HelpTest : public DashboardE2ETest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HelpTest, QuestionMarkShowsTheHelpAndTheKeyClosesIt) {
   auto term = startDashboard();
   ASSERT_TRUE(term);
   term->Send("?");
@@ -34,10 +36,15 @@ TEST_F(DailyUseTest, QuestionMarkShowsTheHelpAndClosesIt) {
   EXPECT_TRUE(term->Shows("navigate runs")) << term->Screen();
   EXPECT_TRUE(term->Shows("Everywhere")) << term->Screen();
   EXPECT_FALSE(term->Shows("acme/web")) << "the help is drawn in place of the table";
-  term->Send("?");
+  term->Send(GetParam());
   ASSERT_TRUE(term->WaitForText("acme/web")) << term->Screen();
   EXPECT_FALSE(term->Shows("Keys: Runs table")) << term->Screen();
 }
+
+INSTANTIATE_TEST_SUITE_P(ClosingKeys, HelpTest, ::testing::Values("?", kEsc),
+                         [](const auto& param) {
+                           return std::string(param.param) == "?" ? "QuestionMark" : "Esc";
+                         });
 
 TEST_F(DailyUseTest, SlashFiltersAsTheUserTypesAndEscClears) {
   auto term = startDashboard();

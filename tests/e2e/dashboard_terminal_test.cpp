@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dashboard/keymap.hpp"
 #include "dashboard_e2e.hpp"
 #include "run_program.hpp"
 
@@ -54,31 +55,9 @@ TEST_F(DashboardTerminalTest, HelpListsTheKeys) {
   zelk::testing::ProgramResult result =
       zelk::testing::RunProgram(ZELK_BINARY, {"dashboard", "--help"}, {}, "", 10s);
   EXPECT_EQ(result.ExitCode, 0);
-  EXPECT_TRUE(
-      result.Out.starts_with("Real-time pipeline monitoring dashboard.\n"
-                             "\n"
-                             "Keys:\n"
-                             "  j/k or ↑/↓   navigate runs\n"
-                             "  enter          view run detail\n"
-                             "  o              open in browser\n"
-                             "  r              refresh now\n"
-                             "  t              trends\n"
-                             "  n              notifications\n"
-                             "  1              DORA metrics\n"
-                             "  2              costs\n"
-                             "  3              performance\n"
-                             "  esc            back\n"
-                             "  q              quit\n"
-                             "  ?              help\n"
-                             "  esc            close the help\n"
-                             "  /              filter runs\n"
-                             "  esc            clear the filter\n"
-                             "  pgup/pgdown    page through runs\n"
-                             "  home or g      first run\n"
-                             "  end or G       last run\n"
-                             "  j/k or ↑/↓   scroll a tall screen\n"
-                             "  pgup/pgdown    scroll a tall screen by a page\n"
-                             "\nUsage:\n"))
+  // The keys section is the keymap's own help, between the description and the usage.
+  EXPECT_TRUE(result.Out.starts_with("Real-time pipeline monitoring dashboard.\n\n" + KeysHelp() +
+                                     "\n\nUsage:\n"))
       << result.Out;
   for (const char* flag :
        {"--new-window       Open dashboard in a new terminal window",
