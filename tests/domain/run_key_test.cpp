@@ -5,12 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "support/run_builder.hpp"
+
 namespace zelk::domain {
 namespace {
 
+using zelk::testing::RunBuilder;
+
+// A run whose key has these three parts; its other fields are the same in every run.
 PipelineRun run(std::string provider, std::string repository, std::string id) {
-  return PipelineRun{
-      .ID = std::move(id), .Provider = std::move(provider), .Repository = std::move(repository)};
+  return RunBuilder(std::move(id)).Provider(std::move(provider)).Repository(std::move(repository));
 }
 
 struct KeyPair {
@@ -21,7 +25,7 @@ struct KeyPair {
 
 void PrintTo(const KeyPair& c, std::ostream* os) { *os << c.name; }
 
-class SameKeyTest : public testing::TestWithParam<KeyPair> {};
+class SameKeyTest : public ::testing::TestWithParam<KeyPair> {};
 
 // Whatever the fields, a set keyed this way must agree with the joined key's text.
 TEST_P(SameKeyTest, AgreesWithTheJoinedKey) {
@@ -41,7 +45,7 @@ const std::string kLong(300, 'r');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SameKeyTest,
-    testing::Values(
+    ::testing::Values(
         KeyPair{"SameFields", run("github", "acme/web", "1"), run("github", "acme/web", "1")},
         KeyPair{"OtherId", run("github", "acme/web", "1"), run("github", "acme/web", "2")},
         KeyPair{"OtherRepository", run("github", "acme/web", "1"), run("github", "acme/api", "1")},

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/run_builder.hpp"
+
 namespace zelk::views {
 namespace {
 
+using zelk::testing::RunBuilder;
+
 domain::PipelineRun run(std::string status, std::vector<domain::Job> jobs) {
-  return {.ID = "7", .Status = std::move(status), .Jobs = std::move(jobs)};
+  return RunBuilder("7").Status(std::move(status)).Jobs(std::move(jobs));
 }
 
 struct ChangeCase {
