@@ -14,13 +14,6 @@ void timeMember(JsonWriter& json, std::string_view name, std::string_view time) 
   }
 }
 
-void writeJob(JsonWriter& json, const domain::Job& job) {
-  json.BeginObject().Member("name", job.Name).Member("status", job.Status);
-  timeMember(json, "startedAt", job.StartedAt);
-  timeMember(json, "updatedAt", job.UpdatedAt);
-  json.EndObject();
-}
-
 void writeSuggestion(JsonWriter& json, const domain::Suggestion& suggestion) {
   json.BeginObject()
       .Member("category", suggestion.Category)
@@ -82,25 +75,7 @@ void writePipeline(JsonWriter& json, const domain::PipelinePerformance& pipeline
 
 }  // namespace
 
-void Write(JsonWriter& json, const domain::PipelineRun& run) {
-  json.BeginObject()
-      .Member("id", run.ID)
-      .Member("internalId", run.InternalID)
-      .Member("provider", run.Provider)
-      .Member("repository", run.Repository)
-      .Member("pipeline", run.Pipeline)
-      .Member("branch", run.Branch)
-      .Member("commit", run.Commit)
-      .Member("commitSha", run.CommitSha);
-  timeMember(json, "commitTimestamp", run.CommitTimestamp);
-  json.Member("status", run.Status).Member("trigger", run.Trigger);
-  timeMember(json, "startedAt", run.StartedAt);
-  timeMember(json, "updatedAt", run.UpdatedAt);
-  json.Member("url", run.URL).Member("durationMs", run.DurationMs);
-  json.Key("jobs").BeginArray();
-  for (const domain::Job& job : run.Jobs) writeJob(json, job);
-  json.EndArray().EndObject();
-}
+void Write(JsonWriter& json, const domain::PipelineRun& run) { WriteRun(json, run, timeMember); }
 
 void Write(JsonWriter& json, const domain::Connection& connection) {
   json.BeginObject()

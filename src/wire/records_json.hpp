@@ -15,6 +15,35 @@
 
 namespace zelk::wire {
 
+// A run's members in the service's order, from any record with a run's field names. Each
+// holder of runs keeps their times its own way (a decoded run as the texts received, the
+// local service as instants), so `time(json, name, value)` writes each time member.
+template <class Run, class WriteTime>
+void WriteRun(JsonWriter& json, const Run& run, WriteTime time) {
+  json.BeginObject()
+      .Member("id", run.ID)
+      .Member("internalId", run.InternalID)
+      .Member("provider", run.Provider)
+      .Member("repository", run.Repository)
+      .Member("pipeline", run.Pipeline)
+      .Member("branch", run.Branch)
+      .Member("commit", run.Commit)
+      .Member("commitSha", run.CommitSha);
+  time(json, "commitTimestamp", run.CommitTimestamp);
+  json.Member("status", run.Status).Member("trigger", run.Trigger);
+  time(json, "startedAt", run.StartedAt);
+  time(json, "updatedAt", run.UpdatedAt);
+  json.Member("url", run.URL).Member("durationMs", run.DurationMs);
+  json.Key("jobs").BeginArray();
+  for (const auto& job : run.Jobs) {
+    json.BeginObject().Member("name", job.Name).Member("status", job.Status);
+    time(json, "startedAt", job.StartedAt);
+    time(json, "updatedAt", job.UpdatedAt);
+    json.EndObject();
+  }
+  json.EndArray().EndObject();
+}
+
 // A run's times are the texts received; a time the service left out is null.
 void Write(JsonWriter& json, const domain::PipelineRun& run);
 void Write(JsonWriter& json, const domain::Connection& connection);

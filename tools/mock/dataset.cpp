@@ -89,7 +89,7 @@ struct Dataset::Plan {
   std::string Branch;
   std::string Commit;
   std::string CommitSha;
-  Millis CommitAt = 0;
+  Millis CommitTimestamp = 0;
   std::string Trigger;
   std::string URL;
   Millis CreatedAt = 0;
@@ -182,7 +182,7 @@ Dataset::Plan Dataset::planOf(std::size_t index) const {
   plan.CommitSha = hex40(commit);
   plan.Commit = std::string(commit.Pick(std::span<const std::string_view>(commitMessages)));
   const double lag = commit.Unit();
-  plan.CommitAt = window - 2 * Minute - static_cast<Millis>(lag * lag * 30 * Hour);
+  plan.CommitTimestamp = window - 2 * Minute - static_cast<Millis>(lag * lag * 30 * Hour);
 
   // How far into the week the run is, for the pipeline's drift.
   const double weekPosition =
@@ -255,7 +255,7 @@ void Dataset::visitAt(std::size_t index, const Plan& plan, Millis now, std::vect
       .Branch = plan.Branch,
       .Commit = plan.Commit,
       .CommitSha = plan.CommitSha,
-      .CommitAt = plan.CommitAt,
+      .CommitTimestamp = plan.CommitTimestamp,
       .Trigger = plan.Trigger,
       .StartedAt = plan.CreatedAt,
       .UpdatedAt = updatedAt(plan, now),

@@ -18,7 +18,7 @@ domain::PipelineRun ToRecord(const RunView& view) {
       .Branch = std::string(view.Branch),
       .Commit = std::string(view.Commit),
       .CommitSha = std::string(view.CommitSha),
-      .CommitTimestamp = FormatTimestamp(view.CommitAt),
+      .CommitTimestamp = FormatTimestamp(view.CommitTimestamp),
       .Status = std::string(view.Status),
       .Trigger = std::string(view.Trigger),
       .StartedAt = FormatTimestamp(view.StartedAt),

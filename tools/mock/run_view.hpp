@@ -33,7 +33,7 @@ struct RunView {
   std::string_view Branch;
   std::string_view Commit;
   std::string_view CommitSha;
-  Millis CommitAt = 0;
+  Millis CommitTimestamp = 0;
   std::string_view Status;
   std::string_view Trigger;
   Millis StartedAt = 0;

@@ -26,30 +26,7 @@ void timestampMember(JsonWriter& json, std::string_view name, Millis time) {
 }
 
 // The dataset's own view of a run, whose times are instants rather than texts.
-void Write(JsonWriter& json, const RunView& run) {
-  json.BeginObject()
-      .Member("id", run.ID)
-      .Member("internalId", run.InternalID)
-      .Member("provider", run.Provider)
-      .Member("repository", run.Repository)
-      .Member("pipeline", run.Pipeline)
-      .Member("branch", run.Branch)
-      .Member("commit", run.Commit)
-      .Member("commitSha", run.CommitSha);
-  timestampMember(json, "commitTimestamp", run.CommitAt);
-  json.Member("status", run.Status).Member("trigger", run.Trigger);
-  timestampMember(json, "startedAt", run.StartedAt);
-  timestampMember(json, "updatedAt", run.UpdatedAt);
-  json.Member("url", run.URL).Member("durationMs", run.DurationMs);
-  json.Key("jobs").BeginArray();
-  for (const JobView& job : run.Jobs) {
-    json.BeginObject().Member("name", job.Name).Member("status", job.Status);
-    timestampMember(json, "startedAt", job.StartedAt);
-    timestampMember(json, "updatedAt", job.UpdatedAt);
-    json.EndObject();
-  }
-  json.EndArray().EndObject();
-}
+void Write(JsonWriter& json, const RunView& run) { wire::WriteRun(json, run, timestampMember); }
 
 template <class T>
 std::string envelope(const T& data, std::size_t expectedSize) {
