@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dashboard_fixture.hpp"
@@ -21,89 +21,95 @@ std::string commandKind(const term::Cmd& cmd) {
   return effects.answers.empty() && effects.timers == 0 ? "none" : "unexpected";
 }
 
-struct KeyCase {
-  ViewMode view;
-  std::int64_t selected;
-  std::string key;
-  ViewMode expectedView;
-  std::int64_t expectedSelected;
-  std::string command;
-};
-
-std::string caseName(const KeyCase& c) {
-  std::string key;
-  for (char ch : c.key) key += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-  return fmt::format("view{}_at{}_{}", static_cast<int>(c.view), c.selected, key);
+// What a key did, in one line: the screen, the selected run and the command, as "detail@1 runs".
+std::string outcome(const Step& step) {
+  static constexpr const char* kScreens[] = {"table", "detail", "trends", "notifications",
+                                             "dora",  "costs",  "perf"};
+  const auto& [next, cmd] = step;
+  return fmt::format("{}@{} {}", kScreens[static_cast<int>(next.currentView)], next.selectedIdx,
+                     commandKind(cmd));
 }
 
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << caseName(c); }
+// A starting point and what each of some keys does from it.
+struct KeyCase {
+  std::string name;
+  ViewMode view;
+  std::int64_t selected;
+  std::vector<std::pair<std::string, std::string>> outcomes;  // key, outcome()
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyTableTest : public DashboardTest, public ::testing::WithParamInterface<KeyCase> {};
 
-// Three runs, idle (no fetch outstanding), on the given screen.
+// Three runs, idle (no fetch outstanding), on the given screen; each key from the same start.
 TEST_P(KeyTableTest, KeyChangesScreenSelectionAndCommandAsListed) {
   const KeyCase& c = GetParam();
   Model model = feed(readyModel(), {fetched({RunBuilder("1"), RunBuilder("2"), RunBuilder("3")})});
   model.currentView = c.view;
   model.selectedIdx = c.selected;
-  auto [next, cmd] = model.Update(term::KeyMsg{c.key}, kNow);
-  EXPECT_EQ(next.currentView, c.expectedView);
-  EXPECT_EQ(next.selectedIdx, c.expectedSelected);
-  EXPECT_EQ(commandKind(cmd), c.command);
+  for (const auto& [key, expected] : c.outcomes) {
+    EXPECT_EQ(outcome(model.Update(term::KeyMsg{key}, kNow)), expected) << "key " << key;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    RunsTable, KeyTableTest,
-    ::testing::Values(KeyCase{ViewMode::Table, 0, "j", ViewMode::Table, 1, "none"},
-                      KeyCase{ViewMode::Table, 0, "down", ViewMode::Table, 1, "none"},
-                      KeyCase{ViewMode::Table, 2, "j", ViewMode::Table, 2, "none"},
-                      KeyCase{ViewMode::Table, 2, "k", ViewMode::Table, 1, "none"},
-                      KeyCase{ViewMode::Table, 2, "up", ViewMode::Table, 1, "none"},
-                      KeyCase{ViewMode::Table, 0, "k", ViewMode::Table, 0, "none"},
-                      KeyCase{ViewMode::Table, 8, "j", ViewMode::Table, 8, "none"},
-                      KeyCase{ViewMode::Table, 8, "k", ViewMode::Table, 7, "none"},
-                      KeyCase{ViewMode::Table, 1, "enter", ViewMode::Detail, 1, "none"},
-                      KeyCase{ViewMode::Table, 8, "enter", ViewMode::Table, 8, "none"},
-                      KeyCase{ViewMode::Table, 1, "t", ViewMode::Trends, 1, "none"},
-                      KeyCase{ViewMode::Table, 1, "n", ViewMode::Notifications, 1, "none"},
-                      KeyCase{ViewMode::Table, 1, "1", ViewMode::DORA, 1, "dora"},
-                      KeyCase{ViewMode::Table, 1, "2", ViewMode::Costs, 1, "costs"},
-                      KeyCase{ViewMode::Table, 1, "3", ViewMode::Performance, 1, "perf"},
-                      KeyCase{ViewMode::Table, 1, "esc", ViewMode::Table, 1, "none"},
-                      KeyCase{ViewMode::Table, 1, "J", ViewMode::Table, 1, "none"},
-                      KeyCase{ViewMode::Table, 1, "alt+j", ViewMode::Table, 1, "none"},
-                      KeyCase{ViewMode::Table, 1, "r", ViewMode::Table, 1, "runs"},
-                      KeyCase{ViewMode::Table, 1, "q", ViewMode::Table, 1, "quit"},
-                      KeyCase{ViewMode::Table, 1, "ctrl+c", ViewMode::Table, 1, "quit"}),
-    [](const auto& tested) { return caseName(tested.param); });
-
-INSTANTIATE_TEST_SUITE_P(
-    Detail, KeyTableTest,
-    ::testing::Values(KeyCase{ViewMode::Detail, 1, "esc", ViewMode::Table, 1, "none"},
-                      KeyCase{ViewMode::Detail, 1, "j", ViewMode::Detail, 1, "none"},
-                      KeyCase{ViewMode::Detail, 1, "k", ViewMode::Detail, 1, "none"},
-                      KeyCase{ViewMode::Detail, 1, "enter", ViewMode::Detail, 1, "none"},
-                      KeyCase{ViewMode::Detail, 1, "t", ViewMode::Detail, 1, "none"},
-                      KeyCase{ViewMode::Detail, 1, "1", ViewMode::Detail, 1, "none"},
-                      KeyCase{ViewMode::Detail, 1, "r", ViewMode::Detail, 1, "runs"},
-                      KeyCase{ViewMode::Detail, 1, "q", ViewMode::Detail, 1, "quit"}),
-    [](const auto& tested) { return caseName(tested.param); });
-
-INSTANTIATE_TEST_SUITE_P(
-    AnalysisScreens, KeyTableTest,
+    Screens, KeyTableTest,
     ::testing::Values(
-        KeyCase{ViewMode::Trends, 2, "esc", ViewMode::Table, 2, "none"},
-        KeyCase{ViewMode::Notifications, 2, "esc", ViewMode::Table, 2, "none"},
-        KeyCase{ViewMode::DORA, 2, "esc", ViewMode::Table, 2, "none"},
-        KeyCase{ViewMode::Costs, 2, "esc", ViewMode::Table, 2, "none"},
-        KeyCase{ViewMode::Performance, 2, "esc", ViewMode::Table, 2, "none"},
-        KeyCase{ViewMode::Trends, 2, "j", ViewMode::Trends, 2, "none"},
-        KeyCase{ViewMode::Notifications, 2, "enter", ViewMode::Notifications, 2, "none"},
-        KeyCase{ViewMode::DORA, 2, "2", ViewMode::Costs, 2, "costs"},
-        KeyCase{ViewMode::Costs, 2, "o", ViewMode::Costs, 2, "none"},
-        KeyCase{ViewMode::Costs, 2, "r", ViewMode::Costs, 2, "runs"},
-        KeyCase{ViewMode::Performance, 2, "ctrl+c", ViewMode::Performance, 2, "quit"}),
-    [](const auto& tested) { return caseName(tested.param); });
+        KeyCase{"TableOnTheFirstRun",
+                ViewMode::Table,
+                0,
+                {{"j", "table@1 none"}, {"down", "table@1 none"}, {"k", "table@0 none"}}},
+        KeyCase{"TableOnTheLastRun",
+                ViewMode::Table,
+                2,
+                {{"j", "table@2 none"}, {"k", "table@1 none"}, {"up", "table@1 none"}}},
+        // A selection left past the end by a list that shrank.
+        KeyCase{"TablePastTheEnd",
+                ViewMode::Table,
+                8,
+                {{"j", "table@8 none"}, {"k", "table@7 none"}, {"enter", "table@8 none"}}},
+        KeyCase{"Table",
+                ViewMode::Table,
+                1,
+                {{"enter", "detail@1 none"},
+                 {"t", "trends@1 none"},
+                 {"n", "notifications@1 none"},
+                 {"1", "dora@1 dora"},
+                 {"2", "costs@1 costs"},
+                 {"3", "perf@1 perf"},
+                 {"esc", "table@1 none"},
+                 {"J", "table@1 none"},
+                 {"alt+j", "table@1 none"},
+                 {"r", "table@1 runs"},
+                 {"q", "table@1 quit"},
+                 {"ctrl+c", "table@1 quit"}}},
+        KeyCase{"Detail",
+                ViewMode::Detail,
+                1,
+                {{"esc", "table@1 none"},
+                 {"j", "detail@1 none"},
+                 {"k", "detail@1 none"},
+                 {"enter", "detail@1 none"},
+                 {"t", "detail@1 none"},
+                 {"1", "detail@1 none"},
+                 {"r", "detail@1 runs"},
+                 {"q", "detail@1 quit"}}},
+        KeyCase{"Trends", ViewMode::Trends, 2, {{"esc", "table@2 none"}, {"j", "trends@2 none"}}},
+        KeyCase{"Notifications",
+                ViewMode::Notifications,
+                2,
+                {{"esc", "table@2 none"}, {"enter", "notifications@2 none"}}},
+        KeyCase{"DORA", ViewMode::DORA, 2, {{"esc", "table@2 none"}, {"2", "costs@2 costs"}}},
+        KeyCase{"Costs",
+                ViewMode::Costs,
+                2,
+                {{"esc", "table@2 none"}, {"o", "costs@2 none"}, {"r", "costs@2 runs"}}},
+        KeyCase{"Performance",
+                ViewMode::Performance,
+                2,
+                {{"esc", "table@2 none"}, {"ctrl+c", "perf@2 quit"}}}),
+    [](const auto& tested) { return tested.param.name; });
 
 using KeysTest = DashboardTest;
 
