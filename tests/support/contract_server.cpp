@@ -11,7 +11,6 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,6 +21,7 @@
 #include <thread>
 
 #include "tools/mock/mock_server.hpp"
+#include "tools/mock/stop_signals.hpp"
 
 namespace {
 
@@ -186,12 +186,7 @@ int main(int argc, char** argv) {
   app.add_option("--lifetime", lifetime, "Seconds after which the server ends by itself");
   CLI11_PARSE(app, argc, argv);
 
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
+  const zelk::mock::StopSignals stopSignals;
 
   Services services;
   httplib::Server control;
@@ -209,8 +204,7 @@ int main(int argc, char** argv) {
   std::ofstream(partial) << port << "\n";
   std::filesystem::rename(partial, portFile);
 
-  const timespec wait{.tv_sec = lifetime, .tv_nsec = 0};
-  sigtimedwait(&stopSignals, nullptr, &wait);
+  stopSignals.Wait(std::chrono::seconds(lifetime));
   control.stop();
   serving.join();
   services.StopAll();

@@ -4,10 +4,10 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
-#include <csignal>
 #include <cstdio>
 
 #include "mock_server.hpp"
+#include "stop_signals.hpp"
 
 int main(int argc, char** argv) {
   zelk::mock::Options options;
@@ -24,15 +24,7 @@ int main(int argc, char** argv) {
       "Directory of fixed answers, each file read once: DIR/v1/runs.json answers /v1/runs");
   CLI11_PARSE(app, argc, argv);
 
-  // Signals are taken by sigwait below; every server thread inherits this mask.
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-  // A client that hangs up mid-answer must not end the process.
-  std::signal(SIGPIPE, SIG_IGN);
-
+  const zelk::mock::StopSignals stopSignals;
   zelk::mock::Server server(std::move(options));
   if (const auto started = server.Start(); !started) {
     fmt::print(stderr, "zelk-mock: {}\n", started.error().Text());
@@ -41,8 +33,7 @@ int main(int argc, char** argv) {
   fmt::print("{}\n", server.BaseURL());
   std::fflush(stdout);
 
-  int received = 0;
-  sigwait(&stopSignals, &received);
+  stopSignals.Wait();
   server.Stop();
   return 0;
 }
