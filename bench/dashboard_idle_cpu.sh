@@ -5,25 +5,13 @@
 # seconds from the local mock.
 # Usage: bench/dashboard_idle_cpu.sh [build-dir] [seconds] [runs-in-mock]
 set -euo pipefail
-build=${1:-build}
+# shellcheck source=bench/common.sh
+. "$(dirname "$0")/common.sh"
+
 seconds=${2:-30}
 runs=${3:-0}
-zelk="$build/zelk"
-mockbin="$build/tools/mock/zelk-mock"
-[ -x "$zelk" ] && [ -x "$mockbin" ] || { echo "build zelk and zelk-mock into $build first" >&2; exit 1; }
-
-work=$(mktemp -d)
-mock_pid=""
-cleanup() {
-  [ -n "$mock_pid" ] && kill "$mock_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-"$mockbin" --port 0 --runs "$runs" >"$work/mock.out" &
-mock_pid=$!
-for _ in $(seq 100); do [ -s "$work/mock.out" ] && break; sleep 0.05; done
-url=$(head -n1 "$work/mock.out")
+bench_setup dashboard_idle_cpu "${1:-build}"
+start_mock --runs "$runs"
 
 ticks_per_second=$(getconf CLK_TCK)
 
@@ -36,28 +24,15 @@ cpu_ms() {
 
 measure() {
   local interval=$1
-  mkdir -p "$work/config/zelk"
-  printf 'api_url: %s\napi_key: zk_demo_key\nrefresh_interval: %s\n' "$url" "$interval" \
-    >"$work/config/zelk/config.yaml"
-  # `script` gives the dashboard a pseudo-terminal of its own, 120x40.
-  XDG_CONFIG_HOME="$work/config" ZELK_API_KEY="" script -qfc \
-    "stty rows 40 cols 120; exec $zelk dashboard" /dev/null >/dev/null </dev/null &
-  local script_pid=$!
-  local pid=""
-  for _ in $(seq 100); do
-    pid=$(pgrep -P "$script_pid" -x zelk || true)
-    [ -n "$pid" ] && break
-    sleep 0.05
-  done
-  [ -n "$pid" ] || { echo "dashboard did not start" >&2; kill "$script_pid"; return 1; }
+  write_config "$interval"
+  start_dashboard
   sleep 2  # first fetch and first frames
   local before after
-  before=$(cpu_ms "$pid")
+  before=$(cpu_ms "$dashboard_pid")
   sleep "$seconds"
-  after=$(cpu_ms "$pid")
-  kill -0 "$pid" 2>/dev/null || { echo "dashboard ended early" >&2; return 1; }
-  kill -TERM "$pid"
-  wait "$script_pid" 2>/dev/null || true
+  after=$(cpu_ms "$dashboard_pid")
+  expect_dashboard_running
+  stop_dashboard
   local used=$((after - before))
   printf '%-26s %6d ms CPU in %d s (resolution %d ms)\n' "refresh_interval $interval s:" \
     "$used" "$seconds" $((1000 / ticks_per_second))

@@ -11,45 +11,20 @@
 # lengthened by the time the first answer took. The mock generates its organisation live,
 # so later answers differ from the first as runs start and end.
 set -euo pipefail
-build=${1:-build}
+# shellcheck source=bench/common.sh
+. "$(dirname "$0")/common.sh"
+
 runs=${2:-100000}
 interval=${3:-6}
-zelk="$build/zelk"
-mockbin="$build/tools/mock/zelk-mock"
-[ -x "$zelk" ] && [ -x "$mockbin" ] || { echo "build zelk and zelk-mock into $build first" >&2; exit 1; }
-
-work=$(mktemp -d)
-mock_pid=""
-script_pid=""
-cleanup() {
-  [ -n "$script_pid" ] && kill "$script_pid" 2>/dev/null || true
-  [ -n "$mock_pid" ] && kill "$mock_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-"$mockbin" --port 0 --runs "$runs" >"$work/mock.out" &
-mock_pid=$!
-for _ in $(seq 600); do [ -s "$work/mock.out" ] && break; sleep 0.1; done
-url=$(head -n1 "$work/mock.out")
-[ -n "$url" ] || { echo "the mock did not start" >&2; exit 1; }
+bench_setup dashboard_memory "${1:-build}"
+start_mock --runs "$runs"
 
 # KiB of one field of /proc/<pid>/status.
 status_kib() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status"; }
 
-mkdir -p "$work/config/zelk"
-printf 'api_url: %s\napi_key: zk_demo_key\nrefresh_interval: %s\n' "$url" "$interval" \
-  >"$work/config/zelk/config.yaml"
-XDG_CONFIG_HOME="$work/config" ZELK_API_KEY="" script -qfc \
-  "stty rows 40 cols 120; exec $zelk dashboard" /dev/null >/dev/null </dev/null &
-script_pid=$!
-pid=""
-for _ in $(seq 100); do
-  pid=$(pgrep -P "$script_pid" -x zelk || true)
-  [ -n "$pid" ] && break
-  sleep 0.05
-done
-[ -n "$pid" ] || { echo "dashboard did not start" >&2; exit 1; }
+write_config "$interval"
+start_dashboard
+pid=$dashboard_pid
 
 # The first answer: resident size above half a KiB a run (the body alone is about 1 KiB a
 # run) and unchanged for two seconds; bounded.
@@ -72,12 +47,10 @@ rss1=$(status_kib "$pid" VmRSS)
 hwm1=$(status_kib "$pid" VmHWM)
 
 sleep $((4 * (interval + first_after)))
-kill -0 "$pid" 2>/dev/null || { echo "dashboard ended early" >&2; exit 1; }
+expect_dashboard_running
 rss5=$(status_kib "$pid" VmRSS)
 hwm5=$(status_kib "$pid" VmHWM)
-kill -TERM "$pid"
-wait "$script_pid" 2>/dev/null || true
-script_pid=""
+stop_dashboard
 
 echo "zelk dashboard, mock --runs $runs, refresh_interval $interval s, first answer after ${first_after} s"
 echo "| after | VmRSS (MiB) | VmHWM (MiB) |"

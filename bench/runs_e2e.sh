@@ -9,40 +9,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_dir="${1:-build}"
-zelk="$build_dir/zelk"
-mock="$build_dir/tools/mock/zelk-mock"
+# shellcheck source=bench/common.sh
+. bench/common.sh
+
 iterations="${ITERATIONS:-10}"
-if [ ! -x "$zelk" ] || [ ! -x "$mock" ]; then
-  echo "runs_e2e: build zelk and zelk-mock into $build_dir first (scripts/build)" >&2
-  exit 1
-fi
-
-workdir="$(mktemp -d)"
-mock_pid=""
-stop_mock() {
-  if [ -n "$mock_pid" ]; then
-    kill "$mock_pid" 2>/dev/null || true
-    wait "$mock_pid" 2>/dev/null || true
-    mock_pid=""
-  fi
-}
-trap 'stop_mock; rm -rf "$workdir"' EXIT
-trap 'exit 130' INT TERM HUP
-
-start_mock() {
-  "$mock" --port 0 --runs "$1" >"$workdir/mock.out" 2>"$workdir/mock.err" &
-  mock_pid=$!
-  url=""
-  for _ in $(seq 400); do
-    url="$(head -n 1 "$workdir/mock.out")"
-    [ -n "$url" ] && return 0
-    kill -0 "$mock_pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  cat "$workdir/mock.err" >&2
-  exit 1
-}
+bench_setup runs_e2e "${1:-build}"
 
 # Mean wall time in milliseconds of `iterations` runs of a command (output discarded).
 mean_ms() {
@@ -55,16 +26,11 @@ mean_ms() {
   echo $(((end - start) / iterations / 1000000))
 }
 
-export XDG_CONFIG_HOME="$workdir/config"
-unset ZELK_API_KEY
-mkdir -p -m 700 "$XDG_CONFIG_HOME/zelk"
-
 echo "| runs | body (MB) | zelk runs (ms) | curl (ms) | zelk / curl |"
 echo "|---:|---:|---:|---:|---:|"
 for runs in 10000 100000; do
-  start_mock "$runs"
-  printf 'api_url: %s\napi_key: zk_demo_key\nrefresh_interval: 15\n' "$url" \
-    >"$XDG_CONFIG_HOME/zelk/config.yaml"
+  start_mock --runs "$runs"
+  write_config 15
   curl_cmd=(curl -sf -H "Authorization: Bearer zk_demo_key" -H "Accept: application/json" "$url/v1/runs")
   bytes=$("${curl_cmd[@]}" | wc -c)
   "$zelk" runs >/dev/null # warm-up, and a failure stops the script here

@@ -14,42 +14,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# shellcheck source=bench/common.sh
+. bench/common.sh
+
 build_dir="${1:-build}"
 shift || true
 sizes=("${@:-100000}")
 [ ${#sizes[@]} -eq 0 ] && sizes=(100000)
 rounds="${ROUNDS:-7}"
-zelk="$build_dir/zelk"
-mock="$build_dir/tools/mock/zelk-mock"
-for tool in "$zelk" "$mock" /usr/bin/time curl jq; do
+for tool in /usr/bin/time curl jq; do
   command -v "$tool" >/dev/null || { echo "scale: $tool is missing" >&2; exit 1; }
 done
-
-workdir="$(mktemp -d)"
-mock_pid=""
-stop_mock() {
-  if [ -n "$mock_pid" ]; then
-    kill "$mock_pid" 2>/dev/null || true
-    wait "$mock_pid" 2>/dev/null || true
-    mock_pid=""
-  fi
-}
-trap 'stop_mock; rm -rf "$workdir"' EXIT
-trap 'exit 130' INT TERM HUP
-
-start_mock() { # ARGS...: starts zelk-mock, sets $url
-  "$mock" --port 0 "$@" >"$workdir/mock.out" 2>"$workdir/mock.err" &
-  mock_pid=$!
-  url=""
-  for _ in $(seq 600); do
-    url="$(head -n 1 "$workdir/mock.out")"
-    [ -n "$url" ] && return 0
-    kill -0 "$mock_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  cat "$workdir/mock.err" >&2
-  exit 1
-}
+bench_setup scale "$build_dir"
 
 # "user+sys seconds, peak KiB, wall seconds" of one run of a command, output discarded.
 measure() {
@@ -60,9 +36,6 @@ measure() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
-export XDG_CONFIG_HOME="$workdir/config"
-unset ZELK_API_KEY
-mkdir -p -m 700 "$XDG_CONFIG_HOME/zelk"
 auth=(-H "Authorization: Bearer zk_demo_key" -H "Accept: application/json")
 # The runs table's columns from the raw body, as a shell user would print it without zelk.
 jq_table='.data[] | [.status, .provider, .repository, .pipeline, .branch, (.durationMs|tostring), .updatedAt] | @tsv'
@@ -76,8 +49,7 @@ for runs in "${sizes[@]}"; do
   curl -sf "${auth[@]}" "$url/v1/runs" -o "$workdir/fixtures/v1/runs.json"
   stop_mock
   start_mock --fixtures "$workdir/fixtures"
-  printf 'api_url: %s\napi_key: zk_demo_key\nrefresh_interval: 15\n' "$url" \
-    >"$XDG_CONFIG_HOME/zelk/config.yaml"
+  write_config 15
   bytes=$(stat -c %s "$workdir/fixtures/v1/runs.json")
   : >"$workdir/curl" && : >"$workdir/jq" && : >"$workdir/peak" && : >"$workdir/wall"
   measure "$zelk" runs >/dev/null # warm-up; a failure stops the script here
