@@ -9,7 +9,9 @@ namespace zelk::dashboard {
 
 namespace {
 
-std::int64_t count(const domain::RunList& list) { return static_cast<std::int64_t>(list->size()); }
+std::int64_t count(const domain::SelectedRuns& list) {
+  return static_cast<std::int64_t>(list->size());
+}
 
 Step unchanged(const Model& model) { return {model, {}}; }
 
@@ -82,7 +84,7 @@ Step back(const Model& model, TimePoint) { return show(model, ViewMode::Table); 
 // Opens the selected run's page on a worker thread, so a slow start of the opener never
 // holds up the keyboard; whether it could be opened changes nothing on screen.
 Step openSelectedRun(const Model& model, TimePoint) {
-  const domain::RunList list = model.filteredRuns();
+  const domain::SelectedRuns list = model.filteredRuns();
   if (model.selectedIdx < 0 || model.selectedIdx >= count(list)) return unchanged(model);
   std::string url = (*list)[static_cast<std::size_t>(model.selectedIdx)].URL.String();
   return {model, [url = std::move(url)]() -> term::Msg {

@@ -21,6 +21,7 @@
 #include "domain/dora.hpp"
 #include "domain/performance.hpp"
 #include "domain/run.hpp"
+#include "domain/run_selection.hpp"
 #include "term/message.hpp"
 #include "views/failures.hpp"
 #include "views/filter.hpp"
@@ -88,7 +89,7 @@ struct Model {
   std::optional<Error> err;
   // `filter` and `query` applied to `runs`, and its RenderSummary: kept from when one of them
   // last changed rather than worked out on every one-second redraw of a long list.
-  domain::RunList visibleRuns;
+  domain::SelectedRuns visibleRuns;
   std::string summary;
   // How many runs `query` chose from: `filter` applied to `runs`.
   std::size_t runsBeforeQuery = 0;
@@ -109,8 +110,7 @@ struct Model {
   Step handleKey(const std::string& key, TimePoint now) const;
 
   // The runs table with a marked selected row, showing the rows of tableWindow().
-  std::string renderSelectableTable(const std::vector<domain::PipelineRun>& list, TimePoint now,
-                                    bool color) const;
+  std::string renderSelectableTable(domain::RunRefs list, TimePoint now, bool color) const;
 
   term::Cmd fetchRuns() const;
   term::Cmd fetchDORA() const;
@@ -121,7 +121,7 @@ struct Model {
 
   // `filter` and `query` applied to `runs`: the list that the table, the detail and the keys
   // index.
-  domain::RunList filteredRuns() const;
+  domain::SelectedRuns filteredRuns() const;
   std::int64_t refreshSeconds() const;
   // The most run rows the table shows at the current height.
   std::int64_t tableRows() const;
@@ -137,7 +137,7 @@ struct Model {
 // The model with `visibleRuns` and `summary` worked out again after `runs`, `filter` or
 // `query` changed, the selection kept on the run it was on in `before` where that run is
 // still shown.
-Model WithVisibleRuns(Model model, const domain::RunList& before);
+Model WithVisibleRuns(Model model, const domain::SelectedRuns& before);
 
 // A model that is loading and not yet ready, with the countdown at the whole seconds of
 // refreshInterval and everything else empty.

@@ -18,19 +18,22 @@ namespace {
 
 domain::RunList emptyList() { return std::make_shared<const std::vector<domain::PipelineRun>>(); }
 
-std::int64_t size(const domain::RunList& list) { return static_cast<std::int64_t>(list->size()); }
+std::int64_t size(const domain::SelectedRuns& list) {
+  return static_cast<std::int64_t>(list->size());
+}
 
 // Where the selection belongs in `after`: on the run it was on in `before` when that run is
 // still listed, so a refresh that inserts or drops runs above it does not move the user to a
 // different run; otherwise clamped into the new list.
-std::int64_t followSelection(const domain::RunList& before, std::int64_t selectedIdx,
-                             const domain::RunList& after) {
+std::int64_t followSelection(const domain::SelectedRuns& before, std::int64_t selectedIdx,
+                             const domain::SelectedRuns& after) {
   if (selectedIdx >= 0 && selectedIdx < size(before)) {
     const domain::PipelineRun& selected = (*before)[static_cast<std::size_t>(selectedIdx)];
-    auto found = std::find_if(after->begin(), after->end(), [&](const domain::PipelineRun& run) {
-      return domain::SameKey(run, selected);
-    });
-    if (found != after->end()) return found - after->begin();
+    const domain::RunRefs candidates = after->Runs();
+    auto found = std::find_if(
+        candidates.begin(), candidates.end(),
+        [&](const domain::PipelineRun* run) { return domain::SameKey(*run, selected); });
+    if (found != candidates.end()) return found - candidates.begin();
   }
   return std::clamp<std::int64_t>(selectedIdx, 0, std::max<std::int64_t>(size(after) - 1, 0));
 }
@@ -95,9 +98,10 @@ Model New(std::shared_ptr<const api::Client> client, Duration refreshInterval) {
   Model model;
   model.client = std::move(client);
   model.refreshInterval = refreshInterval;
-  model.runs = model.visibleRuns = emptyList();
+  model.runs = emptyList();
+  model.visibleRuns = model.filter.Apply(model.runs);
   model.runHistory = std::make_shared<const RunHistory>();
-  model.summary = views::RenderSummary(*model.runs);
+  model.summary = views::RenderSummary(model.visibleRuns->Runs());
   model.countdown = model.refreshSeconds();
   model.loading = true;
   return model;
@@ -107,13 +111,13 @@ std::int64_t Model::refreshSeconds() const {
   return std::chrono::duration_cast<std::chrono::seconds>(refreshInterval).count();
 }
 
-domain::RunList Model::filteredRuns() const { return visibleRuns; }
+domain::SelectedRuns Model::filteredRuns() const { return visibleRuns; }
 
-Model WithVisibleRuns(Model model, const domain::RunList& before) {
-  const domain::RunList filtered = model.filter.Apply(model.runs);
+Model WithVisibleRuns(Model model, const domain::SelectedRuns& before) {
+  const domain::SelectedRuns filtered = model.filter.Apply(model.runs);
   model.runsBeforeQuery = filtered->size();
   model.visibleRuns = views::ApplyQuery(filtered, model.query);
-  model.summary = views::RenderSummary(*model.visibleRuns);
+  model.summary = views::RenderSummary(model.visibleRuns->Runs());
   model.selectedIdx = followSelection(before, model.selectedIdx, model.visibleRuns);
   model.tableTop = model.tableWindow().First;
   return model;

@@ -74,13 +74,13 @@ std::vector<std::string> reportBlocks(const std::shared_ptr<const Metrics>& metr
 std::vector<std::string> tableBlocks(const Model& model, TimePoint now, bool color) {
   std::vector<std::string> blocks{model.summary, ""};
   if (!model.query.empty()) blocks.push_back(RenderQueryLine(model));
-  blocks.push_back(model.renderSelectableTable(*model.filteredRuns(), now, color));
+  blocks.push_back(model.renderSelectableTable(model.filteredRuns()->Runs(), now, color));
   return blocks;
 }
 
 std::vector<std::string> screenBlocks(const Model& model, TimePoint now, bool color) {
   if (model.helpShown) return {RenderHelp(model.currentView, color)};
-  const domain::RunList list = model.filteredRuns();
+  const domain::SelectedRuns list = model.filteredRuns();
   switch (model.currentView) {
     case ViewMode::Table:
       return tableBlocks(model, now, color);
@@ -175,8 +175,7 @@ std::string Model::View(TimePoint now, bool color) const {
       {std::move(header), "", std::move(body), "", bottomLine(*this, color)});
 }
 
-std::string Model::renderSelectableTable(const std::vector<domain::PipelineRun>& list,
-                                         TimePoint now, bool color) const {
+std::string Model::renderSelectableTable(domain::RunRefs list, TimePoint now, bool color) const {
   const TableWindow window = tableWindow();
   return views::RenderRunsWindow(
       list, static_cast<std::size_t>(window.First), static_cast<std::size_t>(window.Rows), now,

@@ -1,6 +1,7 @@
 #include "views/filter.hpp"
 
-#include <vector>
+#include <memory>
+#include <utility>
 
 namespace zelk::views {
 
@@ -16,15 +17,11 @@ bool Filter::matches(const domain::PipelineRun& run) const {
   return true;
 }
 
-domain::RunList Filter::Apply(const domain::RunList& runs) const {
-  if (!IsActive()) return runs;
-  auto passing = std::make_shared<std::vector<domain::PipelineRun>>();
-  if (runs) {
-    for (const domain::PipelineRun& run : *runs) {
-      if (matches(run)) passing->push_back(run);
-    }
-  }
-  return passing;
+domain::SelectedRuns Filter::Apply(const domain::RunList& runs) const {
+  domain::RunSelection all = domain::RunSelection::All(runs);
+  if (!IsActive()) return std::make_shared<const domain::RunSelection>(std::move(all));
+  return std::make_shared<const domain::RunSelection>(
+      all.Where([this](const domain::PipelineRun& run) { return matches(run); }));
 }
 
 }  // namespace zelk::views

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "domain/run.hpp"
+#include "domain/run_selection.hpp"
 
 namespace zelk::views {
 
@@ -15,9 +15,9 @@ struct Filter {
   std::string Provider;     // equal
 
   bool IsActive() const;
-  // The very list passed in when inactive (no copy); otherwise a new list of the passing
-  // runs in their order.
-  domain::RunList Apply(const domain::RunList& runs) const;
+  // The passing runs of `runs` in their order (all of them when inactive), selected by
+  // reference: no run is copied.
+  domain::SelectedRuns Apply(const domain::RunList& runs) const;
 
   bool operator==(const Filter&) const = default;
 

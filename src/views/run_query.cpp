@@ -1,8 +1,8 @@
 #include "views/run_query.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "core/text.hpp"
 
@@ -18,20 +18,15 @@ bool containsIgnoringCase(std::string_view text, std::string_view lowered) {
 
 }  // namespace
 
-domain::RunList ApplyQuery(const domain::RunList& runs, std::string_view query) {
+domain::SelectedRuns ApplyQuery(const domain::SelectedRuns& runs, std::string_view query) {
   if (query.empty()) return runs;
   const std::string lowered = AsciiLower(query);
-  auto matching = std::make_shared<std::vector<domain::PipelineRun>>();
-  if (runs) {
-    for (const domain::PipelineRun& run : *runs) {
-      if (containsIgnoringCase(run.Repository, lowered) ||
-          containsIgnoringCase(run.Pipeline, lowered) ||
-          containsIgnoringCase(run.Branch, lowered)) {
-        matching->push_back(run);
-      }
-    }
-  }
-  return matching;
+  return std::make_shared<const domain::RunSelection>(
+      runs->Where([&lowered](const domain::PipelineRun& run) {
+        return containsIgnoringCase(run.Repository, lowered) ||
+               containsIgnoringCase(run.Pipeline, lowered) ||
+               containsIgnoringCase(run.Branch, lowered);
+      }));
 }
 
 }  // namespace zelk::views

@@ -4,13 +4,13 @@
 
 #include <string_view>
 
-#include "domain/run.hpp"
+#include "domain/run_selection.hpp"
 
 namespace zelk::views {
 
-// The very list passed in when `query` is empty (no copy); otherwise a new list of the runs
-// whose Repository, Pipeline or Branch contains `query`, ASCII letters compared without
-// regard to case, in their order.
-domain::RunList ApplyQuery(const domain::RunList& runs, std::string_view query);
+// The very selection passed in when `query` is empty; otherwise the runs of it whose
+// Repository, Pipeline or Branch contains `query`, ASCII letters compared without regard to
+// case, in their order, selected by reference over the same list.
+domain::SelectedRuns ApplyQuery(const domain::SelectedRuns& runs, std::string_view query);
 
 }  // namespace zelk::views

@@ -74,9 +74,17 @@ std::string RunsTableRow(const domain::PipelineRun& run, TimePoint now, bool col
   return RunsTable().Row(RunCells(run, now, color));
 }
 
-std::string RenderRunsWindow(const std::vector<domain::PipelineRun>& runs, std::size_t first,
-                             std::size_t count, TimePoint now, const RowMarker& markRow,
-                             bool color) {
+namespace {
+
+const domain::PipelineRun& runAt(const std::vector<domain::PipelineRun>& runs, std::size_t i) {
+  return runs[i];
+}
+const domain::PipelineRun& runAt(domain::RunRefs runs, std::size_t i) { return *runs[i]; }
+
+// RenderRunsWindow over a list of runs or of pointers to runs.
+template <class Runs>
+std::string renderRunsWindow(const Runs& runs, std::size_t first, std::size_t count, TimePoint now,
+                             const RowMarker& markRow, bool color) {
   if (runs.empty()) return emptyRunsTable(color);
   first = std::min(first, runs.size());
   const std::size_t end = std::min(runs.size(), first + count);
@@ -85,9 +93,22 @@ std::string RenderRunsWindow(const std::vector<domain::PipelineRun>& runs, std::
   out += RunsTable().Header(color);
   for (std::size_t i = first; i < end; ++i) {
     out += '\n';
-    out += markRow(i, RunsTableRow(runs[i], now, color));
+    out += markRow(i, RunsTableRow(runAt(runs, i), now, color));
   }
   return out + moreRunsBelow(runs.size() - end);
+}
+
+}  // namespace
+
+std::string RenderRunsWindow(const std::vector<domain::PipelineRun>& runs, std::size_t first,
+                             std::size_t count, TimePoint now, const RowMarker& markRow,
+                             bool color) {
+  return renderRunsWindow(runs, first, count, now, markRow, color);
+}
+
+std::string RenderRunsWindow(domain::RunRefs runs, std::size_t first, std::size_t count,
+                             TimePoint now, const RowMarker& markRow, bool color) {
+  return renderRunsWindow(runs, first, count, now, markRow, color);
 }
 
 std::string RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
@@ -115,12 +136,16 @@ std::string RenderWideRunsTable(const std::vector<domain::PipelineRun>& runs, st
 }
 
 std::string RenderSummary(const std::vector<domain::PipelineRun>& runs) {
+  return RenderSummary(domain::RefsOf(runs));
+}
+
+std::string RenderSummary(domain::RunRefs runs) {
   std::int64_t running = 0;
   std::int64_t succeeded = 0;
   std::int64_t failed = 0;
   std::int64_t rated = 0;
-  for (const domain::PipelineRun& run : runs) {
-    const domain::StatusClass status = domain::ClassifyStatus(run.Status);
+  for (const domain::PipelineRun* run : runs) {
+    const domain::StatusClass status = domain::ClassifyStatus(run->Status);
     if (status == domain::StatusClass::Running) ++running;
     if (status == domain::StatusClass::Success) ++succeeded;
     if (status == domain::StatusClass::Failure) ++failed;

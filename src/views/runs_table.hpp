@@ -32,6 +32,9 @@ using RowMarker = std::function<std::string(std::size_t index, std::string row)>
 std::string RenderRunsWindow(const std::vector<domain::PipelineRun>& runs, std::size_t first,
                              std::size_t count, TimePoint now, const RowMarker& markRow,
                              bool color);
+// The same over runs held elsewhere, such as a filtered selection.
+std::string RenderRunsWindow(domain::RunRefs runs, std::size_t first, std::size_t count,
+                             TimePoint now, const RowMarker& markRow, bool color);
 
 // The header and the first `limit` rows (every run when limit < 1), then the line of runs
 // not shown; "No pipeline runs found" for an empty list. No final line break.
@@ -44,6 +47,7 @@ std::string RenderWideRunsTable(const std::vector<domain::PipelineRun>& runs, st
                                 TimePoint now, bool color);
 
 // "Total: 3  │  Running: 1  │  Succeeded: 1  │  Failed: 1  │  Success rate: 50%".
+std::string RenderSummary(domain::RunRefs runs);
 std::string RenderSummary(const std::vector<domain::PipelineRun>& runs);
 
 // Title, nine labelled fields and the jobs; ends with a line break.

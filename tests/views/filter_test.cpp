@@ -25,14 +25,15 @@ const std::vector<domain::PipelineRun> kRuns = {
     RunBuilder().Repository("tools").Status("success").Branch("dev").Provider("github"),  // 4
 };
 
+// The positions in the list of the runs `filter` selects, in the order selected; each must
+// be the run in the list itself, not a copy of it.
 std::vector<std::size_t> passing(const Filter& filter) {
   auto list = std::make_shared<const std::vector<domain::PipelineRun>>(kRuns);
-  domain::RunList result = filter.Apply(list);
+  const domain::SelectedRuns result = filter.Apply(list);
   std::vector<std::size_t> indices;
-  for (const domain::PipelineRun& run : *result) {
-    for (std::size_t i = 0; i < kRuns.size(); ++i) {
-      if (run == kRuns[i]) indices.push_back(i);
-    }
+  for (const domain::PipelineRun* run : result->Runs()) {
+    EXPECT_TRUE(run >= list->data() && run < list->data() + list->size()) << run->ID;
+    indices.push_back(static_cast<std::size_t>(run - list->data()));
   }
   return indices;
 }
@@ -57,22 +58,25 @@ TEST(Filter, SelectsRunsMeetingEveryCondition) {
   }
 }
 
-TEST(Filter, InactiveFilterReturnsTheSameList) {
-  auto list = std::make_shared<const std::vector<domain::PipelineRun>>(kRuns);
+TEST(Filter, InactiveFilterSelectsEveryRun) {
   Filter empty;
   EXPECT_FALSE(empty.IsActive());
-  EXPECT_EQ(empty.Apply(list), list);
+  EXPECT_EQ(passing(empty), (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+  EXPECT_TRUE(empty.Apply(nullptr)->empty());
 }
 
-TEST(Filter, ActiveFilterReturnsANewListEvenWhenAllOrNonePass) {
+// The dashboard drops its list on a refresh while the filtered table may still be shown:
+// the selection alone keeps the runs it points at.
+TEST(Filter, SelectionKeepsTheListAlive) {
   auto list = std::make_shared<const std::vector<domain::PipelineRun>>(kRuns);
-  domain::RunList all = Filter{.Status = "all"}.Apply(list);
-  EXPECT_NE(all, list);
-  EXPECT_EQ(*all, kRuns);
-  domain::RunList none = Filter{.Branch = "nowhere"}.Apply(list);
-  EXPECT_NE(none, list);
-  EXPECT_TRUE(none->empty());
-  EXPECT_EQ(list->size(), kRuns.size());
+  const std::weak_ptr<const std::vector<domain::PipelineRun>> watched = list;
+  domain::SelectedRuns selected = Filter{.Status = "success"}.Apply(list);
+  list.reset();
+  ASSERT_FALSE(watched.expired());
+  ASSERT_EQ(selected->size(), 2u);
+  EXPECT_EQ((*selected)[1], kRuns[4]);
+  selected.reset();
+  EXPECT_TRUE(watched.expired());
 }
 
 TEST(Filter, ComparesAsAValue) {

@@ -111,7 +111,7 @@ TEST(RunsSummary, CountsAndRate) {
     for (auto& s : statuses) runs.push_back(RunBuilder().Repository("r").Status(s));
     return runs;
   };
-  EXPECT_EQ(RenderSummary({}),
+  EXPECT_EQ(RenderSummary(std::vector<domain::PipelineRun>{}),
             "Total: 0  │  Running: 0  │  Succeeded: 0  │  Failed: 0  │  Success rate: 0%");
   EXPECT_EQ(RenderSummary(runsWith({"success", "failure", "failure", "running", "queued",
                                     "cancelled", "pending", "Success"})),
