@@ -7,9 +7,9 @@
 #   bench/dashboard_memory.sh [BUILD_DIR] [RUNS] [REFRESH_SECONDS]   (build/, 100000, 6)
 #
 # Refreshes are counted by time: the first answer is taken to have arrived when the resident
-# size has grown and been steady for two seconds; the fifth is awaited four intervals later, each
-# lengthened by the time the first answer took. The mock generates its organisation live,
-# so later answers differ from the first as runs start and end.
+# size has grown and been steady for two seconds; the fifth is read over the fourth interval
+# after it, each lengthened by the time the first answer took. The mock generates its
+# organisation live, so later answers differ from the first as runs start and end.
 set -euo pipefail
 # shellcheck source=bench/common.sh
 . "$(dirname "$0")/common.sh"
@@ -46,9 +46,18 @@ first_after=$((SECONDS - start))
 rss1=$(status_kib "$pid" VmRSS)
 hwm1=$(status_kib "$pid" VmHWM)
 
-sleep $((4 * (interval + first_after)))
-expect_dashboard_running
+# The fifth: a refresh holds the new answer beside the shown one for a moment, so a single
+# reading may fall inside one. Read every half second over one whole period after the fourth
+# and take the least: what the dashboard holds between refreshes.
+period=$((interval + first_after))
+sleep $((3 * period))
 rss5=$(status_kib "$pid" VmRSS)
+for _ in $(seq $((2 * period))); do
+  sleep 0.5
+  expect_dashboard_running
+  now=$(status_kib "$pid" VmRSS)
+  [ "$now" -lt "$rss5" ] && rss5=$now
+done
 hwm5=$(status_kib "$pid" VmHWM)
 stop_dashboard
 

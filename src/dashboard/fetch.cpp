@@ -8,6 +8,7 @@
 #include "api/metrics_filter.hpp"
 #include "dashboard/messages.hpp"
 #include "dashboard/model.hpp"
+#include "platform/freed_memory.hpp"
 
 namespace zelk::dashboard {
 
@@ -35,13 +36,19 @@ term::Cmd fetchMetrics(std::shared_ptr<const api::Client> client, Get get) {
   };
 }
 
-// Frees a fetched list on a thread of its own. The last holder of a list is usually the
-// loop's thread, as it drops the model of two refreshes ago, and freeing 100,000 runs there
-// would hold up the keyboard for some 10 ms. Freeing touches nothing but the list.
+// Frees a fetched list on a thread of its own, then gives the freed pages back to the system:
+// without that, a dashboard refreshing 100,000 runs grew by half again over five refreshes
+// while holding one list at a time. The last holder of a list is usually the loop's thread, as
+// it drops the model of two refreshes ago; freeing 100,000 runs there would hold up the
+// keyboard for some 10 ms, and returning the pages for as long again. Freeing touches nothing
+// but the list.
 struct FreeOffTheLoop {
   void operator()(const std::vector<domain::PipelineRun>* list) const noexcept {
     try {
-      std::thread([list] { delete list; }).detach();
+      std::thread([list] {
+        delete list;
+        platform::ReturnFreedMemory();
+      }).detach();
     } catch (const std::system_error&) {
       delete list;  // no thread to be had: free it here after all
     }
