@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
   io.Color = zelk::style::DecideColor(io.StdoutIsTerminal && escapeSequences, std::getenv);
 
   const zelk::commands::Args args(argv + 1, argv + argc);
-  auto result = zelk::commands::Execute(zelk::commands::NewRootCmd(ZELK_VERSION), args, io);
+  auto result =
+      zelk::commands::Execute(zelk::commands::NewRootCmdFor(args, ZELK_VERSION), args, io);
   out.flush();
   if (!result) {
     // ctrl+c while watching: the user knows why it stopped, and 130 is what shells report

@@ -29,7 +29,7 @@ Command newShellCmd(const CLI::App& root, Shell shell) {
 Command NewCompletionCmd(const CLI::App& root) {
   const std::string program = root.get_name();
   Command completion =
-      NewCommand("completion", "Generate a shell completion script",
+      NewCommand(std::string(kCompletionUse), std::string(kCompletionShort),
                  "Generate the script that lets your shell complete " + program +
                      "'s commands and flags.\nSee the help of each shell's command for how to "
                      "load it.");

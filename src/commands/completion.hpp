@@ -2,10 +2,15 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <string_view>
 
 #include "commands/command.hpp"
 
 namespace zelk::commands {
+
+// The use line and the short description, which the root lists without building the command.
+inline constexpr std::string_view kCompletionUse = "completion";
+inline constexpr std::string_view kCompletionShort = "Generate a shell completion script";
 
 // `root` is read when a script is written, so it must outlive the command (the root owns it).
 Command NewCompletionCmd(const CLI::App& root);

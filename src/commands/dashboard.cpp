@@ -67,7 +67,8 @@ Result<> runDashboard(const IO& io, api::Client client, Duration refreshInterval
 }  // namespace
 
 Command NewDashboardCmd() {
-  Command cmd = NewCommand("dashboard", "Live TUI dashboard", longDescription());
+  Command cmd =
+      NewCommand(std::string(kDashboardUse), std::string(kDashboardShort), longDescription());
   auto flags = std::make_shared<DashboardFlags>();
   cmd.App->add_flag("--new-window", flags->NewWindow, "Open dashboard in a new terminal window");
   cmd.App->add_option("--position", flags->Position,

@@ -63,7 +63,7 @@ Result<> runLogin(IO& io, const std::string& validationURL) {
 }
 
 Command NewLoginCmd() {
-  Command login = NewCommand("login", "Authenticate with Zelkora",
+  Command login = NewCommand(std::string(kLoginUse), std::string(kLoginShort),
                              "Save your API key to ~/.config/zelk/config.yaml");
   login.Run = [](IO& io, const Args&) { return runLogin(io, config::DefaultAPIURL()); };
   return login;

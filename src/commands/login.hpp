@@ -14,6 +14,10 @@ namespace zelk::commands {
 // Every key the service issues starts with this.
 inline constexpr std::string_view kKeyPrefix = "zk_";
 
+// The use line and the short description, which the root lists without building the command.
+inline constexpr std::string_view kLoginUse = "login";
+inline constexpr std::string_view kLoginShort = "Authenticate with Zelkora";
+
 Command NewLoginCmd();
 
 // The dialogue itself, checking the key against `validationURL`: the command passes the

@@ -22,9 +22,9 @@ using Renderer = std::string (*)(const Record&, bool color);
 
 // One member of the family: the flags fill a filter that the action passes on unchanged.
 template <class Record>
-Command newMetricsCmd(const std::string& name, const std::string& shortDescription,
+Command newMetricsCmd(std::string_view use, std::string_view shortDescription,
                       Endpoint<Record> endpoint, Renderer<Record> render) {
-  Command command = NewCommand(name, shortDescription);
+  Command command = NewCommand(std::string(use), std::string(shortDescription));
   auto filter = std::make_shared<api::MetricsFilter>(api::MetricsFilter{.PeriodDays = 30});
   command.App->add_option("--period", filter->PeriodDays, "Number of days");
   command.App->add_option("--providers", filter->Providers, "Filter by provider");
@@ -50,19 +50,18 @@ Command newMetricsCmd(const std::string& name, const std::string& shortDescripti
 }  // namespace
 
 Command NewDORACmd() {
-  return newMetricsCmd<domain::DORAMetrics>("dora", "Show DORA metrics", &api::Client::GetDORA,
+  return newMetricsCmd<domain::DORAMetrics>(kDORAUse, kDORAShort, &api::Client::GetDORA,
                                             &views::RenderDORA);
 }
 
 Command NewCostsCmd() {
-  return newMetricsCmd<domain::CostMetrics>("costs", "Show cost analysis", &api::Client::GetCosts,
+  return newMetricsCmd<domain::CostMetrics>(kCostsUse, kCostsShort, &api::Client::GetCosts,
                                             &views::RenderCosts);
 }
 
 Command NewPerformanceCmd() {
   return newMetricsCmd<domain::PerformanceMetrics>(
-      "performance", "Show pipeline performance analysis", &api::Client::GetPerformance,
-      &views::RenderPerformance);
+      kPerformanceUse, kPerformanceShort, &api::Client::GetPerformance, &views::RenderPerformance);
 }
 
 }  // namespace zelk::commands

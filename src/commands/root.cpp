@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <string_view>
 
 #include "commands/completion.hpp"
@@ -35,13 +37,68 @@ constexpr std::string_view kRootLong =
     "  zelk login                 Save your API key";
 
 constexpr std::string_view kHelpCommand = "help";
+constexpr std::string_view kHelpUse = "help [command]";
+constexpr std::string_view kHelpShort = "Help about any command";
 
 // The help command has no action of its own: showing a command's help needs the whole tree,
 // so the runner below answers it.
 Command newHelpCmd() {
-  return NewCommand("help [command]", "Help about any command",
+  return NewCommand(std::string(kHelpUse), std::string(kHelpShort),
                     "Help shows the help of any command.\n"
                     "Type zelk help followed by the command's path, such as zelk help runs.");
+}
+
+// A command of the root, in the order of the root's list.
+struct Subcommand {
+  std::string_view Use;
+  std::string_view Short;
+  Command (*Build)(const CLI::App& root);
+  // Its work reads the other commands (help shows any command's help, completion writes every
+  // command's flags), so when it may run, every command is built.
+  bool ReadsTheTree = false;
+};
+
+constexpr std::array kSubcommands{
+    Subcommand{kLoginUse, kLoginShort, [](const CLI::App&) { return NewLoginCmd(); }},
+    Subcommand{kRunsUse, kRunsShort, [](const CLI::App&) { return NewRunsCmd(); }},
+    Subcommand{kRunUse, kRunShort, [](const CLI::App&) { return NewRunCmd(); }},
+    Subcommand{kConnectionsUse, kConnectionsShort,
+               [](const CLI::App&) { return NewConnectionsCmd(); }},
+    Subcommand{kReposUse, kReposShort, [](const CLI::App&) { return NewReposCmd(); }},
+    Subcommand{kDORAUse, kDORAShort, [](const CLI::App&) { return NewDORACmd(); }},
+    Subcommand{kCostsUse, kCostsShort, [](const CLI::App&) { return NewCostsCmd(); }},
+    Subcommand{kPerformanceUse, kPerformanceShort,
+               [](const CLI::App&) { return NewPerformanceCmd(); }},
+    Subcommand{kDashboardUse, kDashboardShort, [](const CLI::App&) { return NewDashboardCmd(); }},
+    Subcommand{kHelpUse, kHelpShort, [](const CLI::App&) { return newHelpCmd(); }, true},
+    Subcommand{kCompletionUse, kCompletionShort,
+               [](const CLI::App& root) { return NewCompletionCmd(root); }, true},
+};
+
+std::string_view nameOf(const Subcommand& subcommand) {
+  return subcommand.Use.substr(0, subcommand.Use.find(' '));
+}
+
+// What the lists of commands show of a command that is not built: its name and short
+// description. It has no flags and no action, since the parser never selects it.
+Command listedOnly(const Subcommand& subcommand) {
+  return Command{.Use = std::string(subcommand.Use),
+                 .App = std::make_shared<CLI::App>(std::string(subcommand.Short),
+                                                   std::string(nameOf(subcommand)))};
+}
+
+Command newRoot(const std::string& version, const std::function<bool(const Subcommand&)>& build) {
+  Command root =
+      NewCommand("zelk", "CLI for Zelkora — monitor CI/CD pipelines", std::string(kRootLong));
+  root.Version = version;
+  const std::string versionText = "version for " + root.Name();
+  root.App->add_flag(std::string(kVersionFlag), versionText);
+  std::vector<Command> children;
+  for (const Subcommand& subcommand : kSubcommands) {
+    children.push_back(build(subcommand) ? subcommand.Build(*root.App) : listedOnly(subcommand));
+  }
+  AddSubcommands(root, std::move(children));
+  return root;
 }
 
 std::string joinPath(const std::string& path, const std::string& word) {
@@ -159,15 +216,19 @@ Result<> showHelpOf(const Command& root, const Args& topic, IO& io) {
 }  // namespace
 
 Command NewRootCmd(const std::string& version) {
-  Command root =
-      NewCommand("zelk", "CLI for Zelkora — monitor CI/CD pipelines", std::string(kRootLong));
-  root.Version = version;
-  const std::string versionText = "version for " + root.Name();
-  root.App->add_flag(std::string(kVersionFlag), versionText);
-  AddSubcommands(root, {NewLoginCmd(), NewRunsCmd(), NewRunCmd(), NewConnectionsCmd(),
-                        NewReposCmd(), NewDORACmd(), NewCostsCmd(), NewPerformanceCmd(),
-                        NewDashboardCmd(), newHelpCmd(), NewCompletionCmd(*root.App)});
-  return root;
+  return newRoot(version, [](const Subcommand&) { return true; });
+}
+
+Command NewRootCmdFor(const Args& args, const std::string& version) {
+  const auto named = [&args](const Subcommand& subcommand) {
+    return std::ranges::find(args, nameOf(subcommand)) != args.end();
+  };
+  if (std::ranges::any_of(kSubcommands, [&](const Subcommand& subcommand) {
+        return subcommand.ReadsTheTree && named(subcommand);
+      })) {
+    return NewRootCmd(version);
+  }
+  return newRoot(version, named);
 }
 
 Result<> Execute(const Command& root, const Args& args, IO& io) {

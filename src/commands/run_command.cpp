@@ -50,7 +50,7 @@ Result<> endStatus(const domain::PipelineRun& run) {
 }  // namespace
 
 Command NewRunCmd() {
-  Command run = NewCommand("run <id>", "Show details for a specific pipeline run");
+  Command run = NewCommand(std::string(kRunUse), std::string(kRunShort));
   run.CheckArgs = ExactArgs(1);
   auto flags = std::make_shared<RunFlags>();
   AddJsonFlag(*run.App, flags->Json);

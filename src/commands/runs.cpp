@@ -53,7 +53,7 @@ std::vector<domain::PipelineRun> filterRuns(const std::vector<domain::PipelineRu
 }
 
 Command NewRunsCmd() {
-  Command runs = NewCommand("runs", "List recent pipeline runs");
+  Command runs = NewCommand(std::string(kRunsUse), std::string(kRunsShort));
   auto flags = std::make_shared<RunsFlags>();
   runs.App->add_option("--period", flags->Period, "Number of days to look back");
   AddRunFilterFlags(*runs.App, flags->Filter);
@@ -94,7 +94,7 @@ Command NewRunsCmd() {
 }
 
 Command NewConnectionsCmd() {
-  Command connections = NewCommand("connections", "List connected CI/CD providers");
+  Command connections = NewCommand(std::string(kConnectionsUse), std::string(kConnectionsShort));
   auto json = std::make_shared<bool>(false);
   AddJsonFlag(*connections.App, *json);
   connections.Run = [json](IO& io, const Args&) -> Result<> {
@@ -113,7 +113,7 @@ Command NewConnectionsCmd() {
 }
 
 Command NewReposCmd() {
-  Command repos = NewCommand("repos", "List repositories");
+  Command repos = NewCommand(std::string(kReposUse), std::string(kReposShort));
   auto json = std::make_shared<bool>(false);
   AddJsonFlag(*repos.App, *json);
   repos.Run = [json](IO& io, const Args&) -> Result<> {

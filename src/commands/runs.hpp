@@ -3,12 +3,23 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/command.hpp"
 #include "domain/run.hpp"
 
 namespace zelk::commands {
+
+// The use line and the short description of each, which the root lists without building it.
+inline constexpr std::string_view kRunsUse = "runs";
+inline constexpr std::string_view kRunsShort = "List recent pipeline runs";
+inline constexpr std::string_view kRunUse = "run <id>";
+inline constexpr std::string_view kRunShort = "Show details for a specific pipeline run";
+inline constexpr std::string_view kConnectionsUse = "connections";
+inline constexpr std::string_view kConnectionsShort = "List connected CI/CD providers";
+inline constexpr std::string_view kReposUse = "repos";
+inline constexpr std::string_view kReposShort = "List repositories";
 
 Command NewRunsCmd();
 Command NewRunCmd();

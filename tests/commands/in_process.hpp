@@ -38,7 +38,7 @@ class InProcessTest : public ::testing::Test {
     std::ostringstream out;
     std::ostringstream err;
     IO io{.In = in, .Out = out, .Err = err, .Color = color};
-    auto result = Execute(NewRootCmd(ZELK_VERSION), args, io);
+    auto result = Execute(NewRootCmdFor(args, ZELK_VERSION), args, io);
     return {out.str(), err.str(), result ? "" : result.error().Text(), result.has_value()};
   }
 

@@ -2,8 +2,11 @@
 // counts and the bash completion script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
+#include <tuple>
 
 #include "in_process.hpp"
 
@@ -151,6 +154,44 @@ TEST_F(TreeTest, VersionFlagPrintsOneLine) {
     EXPECT_TRUE(outcome.Ok);
     EXPECT_EQ(outcome.Out, "zelk version v0.0.1\n");
   }
+}
+
+// main builds only the commands that the arguments name; every line answers as the whole
+// tree does.
+class TreeForArguments : public InProcessTest, public ::testing::WithParamInterface<Args> {};
+
+TEST_P(TreeForArguments, AnswersAsTheWholeTree) {
+  const Args& args = GetParam();
+  const auto runOn = [&args](const Command& root) {
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    IO io{.In = in, .Out = out, .Err = err};
+    auto result = Execute(root, args, io);
+    return std::tuple{out.str(), err.str(), result ? "" : result.error().Text()};
+  };
+  EXPECT_EQ(runOn(NewRootCmdFor(args, ZELK_VERSION)), runOn(NewRootCmd(ZELK_VERSION)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, TreeForArguments,
+    ::testing::Values(Args{}, Args{"--version"}, Args{"-v", "runs"}, Args{"-h"}, Args{"--help"},
+                      Args{"help"}, Args{"help", "runs"}, Args{"help", "completion", "zsh"},
+                      Args{"runs", "--help"}, Args{"dora", "-h"}, Args{"login", "--help"},
+                      Args{"completion"}, Args{"completion", "fish"}, Args{"nosuch"}, Args{"r"},
+                      Args{"PERF"}, Args{"--nosuch"}, Args{"--repo=runs"}, Args{"runs", "--nosuch"},
+                      Args{"runs", "--period", "abc"}, Args{"dashboard", "--pin=maybe"},
+                      Args{"run"}, Args{"--", "runs"}));
+
+TEST_F(TreeTest, CommandsThatNoArgumentNamesAreNotBuilt) {
+  const auto runsFlags = [](const Command& root) {
+    const auto runs = std::ranges::find(root.Subcommands, "runs", &Command::Name);
+    return runs->App->get_options().size();
+  };
+  EXPECT_LT(runsFlags(NewRootCmdFor({"--version"}, ZELK_VERSION)),
+            runsFlags(NewRootCmd(ZELK_VERSION)));
+  EXPECT_EQ(runsFlags(NewRootCmdFor({"runs", "--json"}, ZELK_VERSION)),
+            runsFlags(NewRootCmd(ZELK_VERSION)));
 }
 
 struct FailureCase {
