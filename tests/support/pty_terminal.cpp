@@ -103,6 +103,7 @@ std::unique_ptr<PtyTerminal> PtyTerminal::Start(const PtyCommand& command, std::
   int errorPipe[2];
   if (pipe2(errorPipe, O_CLOEXEC) != 0) return fail("creating a pipe");
 
+  terminal->started_ = Clock::now();
   terminal->pid_ = fork();
   if (terminal->pid_ == 0) {
     execChild(terminal->slave_, errorPipe[1], command.WorkDir.c_str(), argv.data(), envp.data());
@@ -197,6 +198,16 @@ void PtyTerminal::Resize(int rows, int cols) {
 }
 
 void PtyTerminal::Kill(int signal) {
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer runs a program's signal handlers itself, and now and then drops a signal
+  // that comes within the program's first moments: the handler never runs (its first statement
+  // was traced), the process is still there, no signal is pending, and the same signal sent
+  // again is answered. Sent to the counter program at once after its first frame, 11 of 180
+  // signals went missing this way; sent after its first one-second tick, or 400 ms after that
+  // frame, none of 180; and none of 360 in the uninstrumented build at once after the frame.
+  // So the instrumented tests wait until the program has run for a second.
+  std::this_thread::sleep_until(started_ + std::chrono::seconds(1));
+#endif
   if (pid_ > 0 && !exit_) kill(pid_, signal);
 }
 

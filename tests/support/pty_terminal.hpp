@@ -68,6 +68,8 @@ class PtyTerminal {
   void Send(std::string_view bytes);
   // Changes the window size (the kernel sends SIGWINCH to the program).
   void Resize(int rows, int cols);
+  // Sends `signal` to the program; under ThreadSanitizer not before it has run for a second
+  // (see the definition).
   void Kill(int signal);
 
   // Waits for the program to end, reading its output meanwhile; nothing when it is still
@@ -98,6 +100,7 @@ class PtyTerminal {
   int master_ = -1;
   int slave_ = -1;  // kept open so the terminal's modes stay readable after the program ends
   pid_t pid_ = -1;
+  Clock::time_point started_;
   std::optional<ExitStatus> exit_;
   termios initialModes_{};
   std::string output_;
