@@ -29,27 +29,21 @@ static_assert(ResponseBody::Padding >= simdjson::SIMDJSON_PADDING,
 
 using Body = std::shared_ptr<const ResponseBody>;
 
-// Reads the whole document into `record`, checking that nothing follows its root. The
-// parser is reused by each thread so that its index, sized for the largest body so far, is
-// not reallocated on every refresh.
+// Reads the whole document into `record`, checking that nothing follows its root.
 template <class Record>
-json::Status readDocument(const ResponseBody& body, Record& record) {
-  thread_local simdjson::ondemand::parser parser;
-  simdjson::ondemand::document document;
-  if (auto error = parser.iterate(body.data(), body.size(), body.readable()).get(document)) {
-    return std::unexpected(json::invalid(error));
+std::expected<void, json::Failure> readDocument(const ResponseBody& body, Record& record) {
+  auto reader = json::Reader::Over(body.data(), body.size(), body.readable());
+  if (!reader) {
+    json::Reader::ReleaseLargeIndex();
+    return std::unexpected(std::move(reader.error()));
   }
-  simdjson::ondemand::json_type type;
-  if (auto error = document.type().get(type)) return std::unexpected(json::invalid(error));
-  if (type != simdjson::ondemand::json_type::object) {
-    return std::unexpected(json::typeMismatch("an object", type));
-  }
-  json::Value root;
-  if (auto error = document.get_value().get(root)) return std::unexpected(json::invalid(error));
-  if (json::Status status = json::readValue(root, record); !status) return status;
-  // Past the root's end there is no location left, unless something follows it.
-  if (document.current_location().error() != simdjson::OUT_OF_BOUNDS) {
-    return std::unexpected(json::invalid(simdjson::TRAILING_CONTENT));
+  const bool read = json::readValue(*reader, record);
+  const bool atEnd = reader->AtEnd();
+  json::Reader::ReleaseLargeIndex();
+  if (!read) return std::unexpected(std::move(reader->failure()));
+  if (!atEnd) {
+    reader->Invalid(simdjson::TRAILING_CONTENT);
+    return std::unexpected(std::move(reader->failure()));
   }
   return {};
 }
@@ -72,7 +66,7 @@ std::string failureText(const ResponseBody& body, const json::Failure& failure) 
 template <class Record>
 Result<Record> readBody(Body& body) {
   Record record;
-  json::Status status = readDocument(*body, record);
+  auto status = readDocument(*body, record);
   if (!status && status.error().error == simdjson::UTF8_ERROR) {
     body = std::make_shared<const ResponseBody>(ReplaceInvalidUTF8(body->View()));
     record = Record{};

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "api/sanitize.hpp"
@@ -9,197 +10,126 @@
 namespace zelk::api::json {
 namespace {
 
-using simdjson::ondemand::json_type;
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
 
-std::string_view typeName(json_type type) {
-  switch (type) {
-    case json_type::array:
-      return "an array";
-    case json_type::object:
-      return "an object";
-    case json_type::number:
-      return "a number";
-    case json_type::string:
-      return "a string";
-    case json_type::boolean:
-      return "a boolean";
-    case json_type::null:
-      return "null";
-  }
-  return "an unknown value";
+// The high bit of each byte of `word` that is zero, and perhaps of some bytes after it.
+constexpr std::uint64_t zeroBytes(std::uint64_t word) { return (word - kOnes) & ~word & kHighBits; }
+
+// Whether some byte of `word` is a backslash, DEL or above 0x7F.
+constexpr bool mayNeedChange(std::uint64_t word) {
+  return (((word + kOnes) | word) & kHighBits) != 0 || zeroBytes(word ^ (kOnes * '\\')) != 0;
 }
 
-// The characters between the quotes of the string token at the start of `token`, which
-// runs on to the next token: only the closing quote and blanks follow the text.
-std::string_view stringContent(std::string_view token) {
-  const std::size_t closing = token.find_last_of('"');
-  return token.substr(1, closing - 1);
+// Whether the string `raw`, as written in the body, may have escapes to resolve or controls
+// to make visible. The parser refuses a string with a raw control below 0x20, so only a
+// backslash, DEL or a byte of a multi-byte character can start either; texts without them,
+// nearly all, are cleared eight bytes at a time. `raw` lies in the body, which has padding
+// behind it, so a short text is read as one whole word, the bytes past it masked off.
+bool mayNeedChange(std::string_view raw) {
+  std::uint64_t word;
+  std::memcpy(&word, raw.data(), sizeof word);
+  if (raw.size() < 8) {
+    const std::uint64_t kept = (std::uint64_t{1} << (8 * raw.size())) - 1;
+    return mayNeedChange((word & kept) | (kOnes * 'a' & ~kept));  // 'a' needs no change
+  }
+  for (std::size_t start = 8; start + 8 <= raw.size(); start += 8) {
+    if (mayNeedChange(word)) return true;
+    std::memcpy(&word, raw.data() + start, sizeof word);
+  }
+  if (mayNeedChange(word)) return true;
+  std::memcpy(&word, raw.data() + raw.size() - 8, sizeof word);
+  return mayNeedChange(word);
+}
+
+// The string `raw` that mayNeedChange flagged: into `changed` unescaped and with its controls
+// made visible; or into `borrowed` when it needed neither after all.
+bool changeString(Reader& reader, std::string_view raw, std::string_view& borrowed,
+                  std::string& changed) {
+  std::string_view text = raw;
+  if (!reader.ResolveEscapes(text, changed)) return false;
+  if (ContainsControls(text)) {
+    changed = CleanControls(text);
+  } else if (text.data() == raw.data()) {
+    borrowed = raw;
+  }
+  return true;
+}
+
+// Reads the string at the cursor. Most service texts hold neither escapes nor controls: they
+// come back as `borrowed`, a view of the body. Any other text comes back in `changed`,
+// unescaped and with its controls made visible, and `borrowed` is left empty.
+bool readString(Reader& reader, std::string_view& borrowed, std::string& changed) {
+  if (reader.Peek() != '"') return reader.Mismatch("a string");
+  const std::string_view raw = reader.RawString();
+  reader.Advance();
+  if (!mayNeedChange(raw)) {
+    borrowed = raw;
+    return true;
+  }
+  borrowed = {};
+  return changeString(reader, raw, borrowed, changed);
 }
 
 }  // namespace
 
-void Failure::PrependMember(std::string_view key) {
-  if (path.empty()) {
-    path = key;
-  } else if (path.front() == '[') {
-    path.insert(0, key);
+bool readValue(Reader& reader, domain::Text& out) {
+  std::string_view borrowed;
+  std::string changed;
+  if (!readString(reader, borrowed, changed)) return false;
+  out = borrowed.data() != nullptr ? domain::Text::Borrow(borrowed) : domain::Text(changed);
+  return true;
+}
+
+bool readValue(Reader& reader, std::string& out) {
+  std::string_view borrowed;
+  std::string changed;
+  if (!readString(reader, borrowed, changed)) return false;
+  if (borrowed.data() != nullptr) {
+    out.assign(borrowed);
   } else {
-    path = fmt::format("{}.{}", key, path);
+    out = std::move(changed);
   }
+  return true;
 }
 
-void Failure::PrependIndex(std::size_t index) {
-  const bool needsDot = !path.empty() && path.front() != '[';
-  path = fmt::format("[{}]{}{}", index, needsDot ? "." : "", path);
-}
-
-std::string Failure::Text() const {
-  return path.empty() ? reason : fmt::format("{}: {}", path, reason);
-}
-
-Failure typeMismatch(std::string_view expected, json_type type) {
-  return {.reason = fmt::format("expected {}, got {}", expected, typeName(type))};
-}
-
-Failure invalid(simdjson::error_code error) {
-  return {.reason = simdjson::error_message(error), .error = error};
-}
-
-std::expected<json_type, Failure> typeOf(Value& value) {
-  json_type type;
-  if (auto error = value.type().get(type)) return std::unexpected(invalid(error));
-  return type;
-}
-
-std::expected<std::string_view, Failure> keyOf(simdjson::ondemand::field& member) {
-  // The parser has checked that every string ends, so the scan stops at its closing quote
-  // or at the first escape, whichever comes first.
-  const char* start = member.key().raw();
-  const char* end = start;
-  while (*end != '"' && *end != '\\') ++end;
-  if (*end == '"') return std::string_view(start, static_cast<std::size_t>(end - start));
-  std::string_view key;
-  if (auto error = member.unescaped_key().get(key)) return std::unexpected(invalid(error));
-  return key;
-}
-
-Status skipValue(Value& value) {
-  const auto type = typeOf(value);
-  if (!type) return std::unexpected(type.error());
-  simdjson::error_code error = simdjson::SUCCESS;
-  switch (*type) {
-    case json_type::array: {
-      simdjson::ondemand::array array;
-      if ((error = value.get_array().get(array))) break;
-      for (auto next : array) {
-        Value item;
-        if ((error = std::move(next).get(item))) break;
-        if (Status status = skipValue(item); !status) return status;
-      }
-      break;
-    }
-    case json_type::object: {
-      simdjson::ondemand::object object;
-      if ((error = value.get_object().get(object))) break;
-      for (auto next : object) {
-        simdjson::ondemand::field member;
-        if ((error = std::move(next).get(member))) break;
-        if (const auto key = keyOf(member); !key) return std::unexpected(key.error());
-        if (Status status = skipValue(member.value()); !status) return status;
-      }
-      break;
-    }
-    case json_type::number:
-      error = value.get_number().error();
-      break;
-    case json_type::string:
-      error = value.get_string().error();
-      break;
-    case json_type::boolean:
-      error = value.get_bool().error();
-      break;
-    case json_type::null: {
-      bool isNull = false;
-      error = value.is_null().get(isNull);
-      if (!error && !isNull) error = simdjson::N_ATOM_ERROR;
-      break;
-    }
-  }
-  if (error) return std::unexpected(invalid(error));
-  return {};
-}
-
-Status readValue(Value& value, domain::Text& out) {
-  const auto type = typeOf(value);
-  if (!type) return std::unexpected(type.error());
-  if (*type != json_type::string) return std::unexpected(typeMismatch("a string", *type));
-  const std::string_view raw = stringContent(value.raw_json_token());
-  if (std::memchr(raw.data(), '\\', raw.size()) != nullptr) {
-    std::string_view text;
-    if (auto error = value.get_string().get(text)) return std::unexpected(invalid(error));
-    out = ContainsControls(text) ? domain::Text(CleanControls(text)) : domain::Text(text);
-    return {};
-  }
-  // Consumes the token, which the text above only looked at.
-  if (auto error = value.get_raw_json_string().error()) return std::unexpected(invalid(error));
-  out = ContainsControls(raw) ? domain::Text(CleanControls(raw)) : domain::Text::Borrow(raw);
-  return {};
-}
-
-Status readValue(Value& value, std::string& out) {
-  const auto type = typeOf(value);
-  if (!type) return std::unexpected(type.error());
-  if (*type != json_type::string) return std::unexpected(typeMismatch("a string", *type));
-  std::string_view text;
-  if (auto error = value.get_string().get(text)) return std::unexpected(invalid(error));
-  if (ContainsControls(text)) {
-    out = CleanControls(text);
-  } else {
-    out.assign(text);
-  }
-  return {};
-}
-
-Status readValue(Value& value, std::optional<std::string>& out) {
+bool readValue(Reader& reader, std::optional<std::string>& out) {
   std::string text;
-  if (Status status = readValue(value, text); !status) return status;
+  if (!readValue(reader, text)) return false;
   out = std::move(text);
-  return {};
+  return true;
 }
 
-Status readValue(Value& value, std::int64_t& out) {
-  const auto type = typeOf(value);
-  if (!type) return std::unexpected(type.error());
-  if (*type != json_type::number) return std::unexpected(typeMismatch("an integer", *type));
-  simdjson::ondemand::number number;
-  if (auto error = value.get_number().get(number)) return std::unexpected(invalid(error));
-  switch (number.get_number_type()) {
-    case simdjson::ondemand::number_type::signed_integer:
-      out = number.get_int64();
-      return {};
-    case simdjson::ondemand::number_type::unsigned_integer:
-      return std::unexpected(
+bool readValue(Reader& reader, std::int64_t& out) {
+  const char first = reader.Peek();
+  if (first != '-' && (first < '0' || first > '9')) return reader.Mismatch("an integer");
+  Number number;
+  if (!reader.ReadNumber(number)) return false;
+  switch (number.type) {
+    case Number::Type::signedInteger:
+      out = number.signedValue;
+      return true;
+    case Number::Type::unsignedInteger:
+      return reader.Fail(
           Failure{.reason = fmt::format("expected an integer in the signed 64-bit range, got {}",
-                                        number.get_uint64())});
-    case simdjson::ondemand::number_type::floating_point_number:
-      // The parsed value is all that is shown of the text, so 1.5e3 shows as 1500; the note
-      // says why such a number is refused.
-      return std::unexpected(
-          Failure{.reason = fmt::format(
-                      "expected an integer, got {} (a number with a fraction or exponent)",
-                      number.get_double())});
+                                        number.unsignedValue)});
+    case Number::Type::floating:
+      break;
   }
-  return std::unexpected(invalid(simdjson::NUMBER_ERROR));
+  // The parsed value is all that is shown of the text, so 1.5e3 shows as 1500; the note says
+  // why such a number is refused.
+  return reader.Fail(Failure{
+      .reason = fmt::format("expected an integer, got {} (a number with a fraction or exponent)",
+                            number.floatingValue)});
 }
 
-Status readValue(Value& value, double& out) {
-  const auto type = typeOf(value);
-  if (!type) return std::unexpected(type.error());
-  if (*type != json_type::number) return std::unexpected(typeMismatch("a number", *type));
-  simdjson::ondemand::number number;
-  if (auto error = value.get_number().get(number)) return std::unexpected(invalid(error));
-  out = number.as_double();
-  return {};
+bool readValue(Reader& reader, double& out) {
+  const char first = reader.Peek();
+  if (first != '-' && (first < '0' || first > '9')) return reader.Mismatch("a number");
+  Number number;
+  if (!reader.ReadNumber(number)) return false;
+  out = number.AsDouble();
+  return true;
 }
 
 }  // namespace zelk::api::json

@@ -1,50 +1,44 @@
-// Reading JSON into records member by member, in one forward walk over the parser's index
-// of the body. Each record lists its members in a small table (`Schema`); the walk
-// dispatches every member on its key. The rules of the wire apply everywhere: an exact key
-// wins over one that differs only in ASCII letter case, absent or null leaves the zero
-// value, unknown members are ignored (but still checked, so a body is accepted exactly when
-// it is valid JSON), and a value of the wrong type fails the whole read with the path of
-// the member that held it. Texts of runs point into the body instead of being copied.
+// Reading JSON into records member by member, in one forward walk over the body's tokens.
+// Each record lists its members in a small table (`Schema`); the walk dispatches every
+// member on its key. The rules of the wire apply everywhere: an exact key wins over one that
+// differs only in ASCII letter case, absent or null leaves the zero value, unknown members
+// are ignored (but still checked, so a body is accepted exactly when it is valid JSON), and
+// a value of the wrong type fails the whole read with the path of the member that held it.
+// Texts of runs point into the body instead of being copied. Readers return false when the
+// read failed; the reader holds the failure.
 #pragma once
 
-#include <simdjson.h>
-
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <expected>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "api/json_reader.hpp"
 #include "core/text.hpp"
 #include "domain/text.hpp"
 
 namespace zelk::api::json {
 
-using Value = simdjson::ondemand::value;
-
-// Why reading failed and where. `path` (such as "data[3].durationMs") grows at its front
-// while the failure travels up towards the document root. `error` is set when the body
-// itself is not valid JSON, which the caller then reports in the parser's words.
-struct Failure {
-  std::string path;
-  std::string reason;
-  simdjson::error_code error = simdjson::SUCCESS;
-
-  void PrependMember(std::string_view key);
-  void PrependIndex(std::size_t index);
-  // "path: reason", or the reason alone at the root.
-  std::string Text() const;
-};
-
-using Status = std::expected<void, Failure>;
+// The first eight bytes of `name` (the rest zero when it is shorter) as one little-endian
+// word, so that a key is compared with a name a word at a time.
+constexpr std::uint64_t nameHead(std::string_view name) {
+  std::uint64_t head = 0;
+  for (std::size_t i = 0; i < name.size() && i < 8; ++i) {
+    head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+  }
+  return head;
+}
 
 template <class Record>
 struct Field {
   std::string_view name;
-  Status (*read)(Value& value, Record& record);
+  bool (*read)(Reader& reader, Record& record);
+  std::uint64_t head = nameHead(name);
 };
 
 // The member table of a record: each record type specialises it with
@@ -52,30 +46,19 @@ struct Field {
 template <class Record>
 struct Schema;
 
-// Readers of one value into a field of each wire type. Null members and list items never
-// reach them (they keep their zero value); only a null document root does, and fails.
-Status readValue(Value& value, std::string& out);
-Status readValue(Value& value, std::optional<std::string>& out);
+// Readers of the value at the cursor into a field of each wire type. Null members and list
+// items never reach them (they keep their zero value); only a null document root does, and
+// fails.
+bool readValue(Reader& reader, std::string& out);
+bool readValue(Reader& reader, std::optional<std::string>& out);
 // Borrows the text from the body unless it had escapes or control characters to change.
-Status readValue(Value& value, domain::Text& out);
-Status readValue(Value& value, std::int64_t& out);
-Status readValue(Value& value, double& out);
+bool readValue(Reader& reader, domain::Text& out);
+bool readValue(Reader& reader, std::int64_t& out);
+bool readValue(Reader& reader, double& out);
 template <class T>
-Status readValue(Value& value, std::vector<T>& out);
+bool readValue(Reader& reader, std::vector<T>& out);
 template <class Record>
-Status readValue(Value& value, Record& out);
-
-// Walks a value nothing reads to its end, checking it as strictly as one that is read.
-Status skipValue(Value& value);
-
-// "expected <expected>, got <the JSON type of value>".
-Failure typeMismatch(std::string_view expected, simdjson::ondemand::json_type type);
-// The body is not valid JSON; `error` says how.
-Failure invalid(simdjson::error_code error);
-// The JSON type of `value`, or the failure when its first character starts none.
-std::expected<simdjson::ondemand::json_type, Failure> typeOf(Value& value);
-// The key of `member`, unescaped; a view of the body itself when it has no escapes.
-std::expected<std::string_view, Failure> keyOf(simdjson::ondemand::field& member);
+bool readValue(Reader& reader, Record& out);
 
 template <class Member>
 struct MemberPointer;
@@ -87,14 +70,35 @@ template <auto Member>
 using RecordOf = typename MemberPointer<decltype(Member)>::RecordType;
 
 template <auto Member>
-Status readMember(Value& value, RecordOf<Member>& record) {
-  return readValue(value, record.*Member);
+bool readMember(Reader& reader, RecordOf<Member>& record) {
+  return readValue(reader, record.*Member);
 }
 
 // The table entry that fills `Member` from the JSON member called `name`.
 template <auto Member>
 constexpr Field<RecordOf<Member>> field(std::string_view name) {
   return {name, &readMember<Member>};
+}
+
+// The head of `key` as nameHead gives it. `key` lies in the body or in the buffer its escapes
+// were resolved into, both with room behind it, so its first eight bytes are read as one
+// word whatever its length and the bytes past it masked off.
+inline std::uint64_t keyHead(std::string_view key) {
+  std::uint64_t word;
+  std::memcpy(&word, key.data(), sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = std::byteswap(word);
+  return key.size() >= 8 ? word : word & ((std::uint64_t{1} << (8 * key.size())) - 1);
+}
+
+// Whether `key`, whose head is `head`, is the name of `field`: compared here rather than by a
+// call to memcmp, since names are a few bytes long and most fit the head.
+template <class Record>
+bool named(const Field<Record>& field, std::string_view key, std::uint64_t head) {
+  if (field.name.size() != key.size() || field.head != head) return false;
+  for (std::size_t i = 8; i < key.size(); ++i) {
+    if (field.name[i] != key[i]) return false;
+  }
+  return true;
 }
 
 struct Match {
@@ -108,9 +112,10 @@ struct Match {
 template <class Record>
 std::optional<Match> findField(std::span<const Field<Record>> fields, std::string_view key,
                                std::size_t hint) {
+  const std::uint64_t head = keyHead(key);
   std::size_t index = hint < fields.size() ? hint : 0;
   for (std::size_t step = 0; step < fields.size(); ++step) {
-    if (fields[index].name == key) return Match{index, true};
+    if (named(fields[index], key, head)) return Match{index, true};
     if (++index == fields.size()) index = 0;
   }
   for (index = 0; index < fields.size(); ++index) {
@@ -120,25 +125,30 @@ std::optional<Match> findField(std::span<const Field<Record>> fields, std::strin
 }
 
 template <class Record>
-Status readValue(Value& value, Record& out) {
+bool readValue(Reader& reader, Record& out) {
   constexpr std::span<const Field<Record>> fields = Schema<Record>::fields;
   static_assert(fields.size() <= 64, "exact matches are tracked in one 64-bit mask");
 
-  const auto type = typeOf(value);
-  if (!type) return std::unexpected(type.error());
-  if (*type != simdjson::ondemand::json_type::object)
-    return std::unexpected(typeMismatch("an object", *type));
-  simdjson::ondemand::object object;
-  if (auto error = value.get_object().get(object)) return std::unexpected(invalid(error));
-
+  if (reader.Peek() != '{') return reader.Mismatch("an object");
+  reader.Advance();
+  if (reader.Peek() == '}') {
+    reader.Advance();
+    return true;
+  }
+  if (!reader.Descend()) return false;
   std::uint64_t filledByExactKey = 0;
   std::size_t hint = 0;
-  for (auto next : object) {
-    simdjson::ondemand::field member;
-    if (auto error = std::move(next).get(member)) return std::unexpected(invalid(error));
-    const auto key = keyOf(member);
-    if (!key) return std::unexpected(key.error());
-    const std::optional<Match> match = findField(fields, *key, hint);
+  std::string escapedKey;
+  for (;;) {
+    std::string_view key;
+    if (!reader.ReadKey(key)) return false;
+    // No member name has an escape, so a key that matches as written has none to resolve.
+    std::optional<Match> match = findField(fields, key, hint);
+    if (!match) {
+      const char* const written = key.data();
+      if (!reader.ResolveEscapes(key, escapedKey)) return false;
+      if (key.data() != written) match = findField(fields, key, hint);
+    }
     bool used = match.has_value();
     if (used) {
       const std::uint64_t bit = std::uint64_t{1} << match->index;
@@ -149,52 +159,50 @@ Status readValue(Value& value, Record& out) {
       }
     }
     if (!used) {
-      if (Status status = skipValue(member.value()); !status) return status;
-      continue;
+      if (!reader.Skip()) return false;
+    } else if (hint = match->index + 1; reader.Peek() == 'n') {
+      if (!reader.ReadNull()) return false;
+    } else if (!fields[match->index].read(reader, out)) {
+      reader.failure().PrependMember(key);
+      return false;
     }
-    hint = match->index + 1;
-    bool isNull = false;
-    if (auto error = member.value().is_null().get(isNull)) return std::unexpected(invalid(error));
-    if (isNull) continue;
-    if (Status status = fields[match->index].read(member.value(), out); !status) {
-      status.error().PrependMember(*key);
-      return status;
-    }
+    const char next = reader.Peek();
+    reader.Advance();
+    if (next == '}') break;
+    if (next != ',') return reader.Invalid(simdjson::TAPE_ERROR);
   }
-  return {};
+  reader.Ascend();
+  return true;
 }
 
 template <class T>
-Status readValue(Value& value, std::vector<T>& out) {
-  const auto type = typeOf(value);
-  if (!type) return std::unexpected(type.error());
-  if (*type != simdjson::ondemand::json_type::array)
-    return std::unexpected(typeMismatch("an array", *type));
-  simdjson::ondemand::array array;
-  if (auto error = value.get_array().get(array)) return std::unexpected(invalid(error));
-  // Counting first walks the array's index once more, but sizes the list once: growing a
-  // list of 100,000 runs would touch twice its memory.
-  std::size_t count = 0;
-  if (auto error = array.count_elements().get(count)) return std::unexpected(invalid(error));
-
+bool readValue(Reader& reader, std::vector<T>& out) {
+  if (reader.Peek() != '[') return reader.Mismatch("an array");
+  reader.Advance();
   out.clear();
-  out.reserve(count);
-  std::size_t index = 0;
-  for (auto next : array) {
-    Value item;
-    if (auto error = std::move(next).get(item)) return std::unexpected(invalid(error));
-    T& slot = out.emplace_back();
-    bool isNull = false;
-    if (auto error = item.is_null().get(isNull)) return std::unexpected(invalid(error));
-    if (!isNull) {
-      if (Status status = readValue(item, slot); !status) {
-        status.error().PrependIndex(index);
-        return status;
-      }
-    }
-    ++index;
+  if (reader.Peek() == ']') {
+    reader.Advance();
+    return true;
   }
-  return {};
+  if (!reader.Descend()) return false;
+  out.reserve(reader.ItemsToReserve(sizeof(T)));
+  for (std::size_t index = 0;; ++index) {
+    // An estimate that fell short: the rest are counted, so the list grows only once.
+    if (out.size() == out.capacity()) out.reserve(out.size() + reader.CountItems());
+    T& slot = out.emplace_back();
+    if (reader.Peek() == 'n') {
+      if (!reader.ReadNull()) return false;
+    } else if (!readValue(reader, slot)) {
+      reader.failure().PrependIndex(index);
+      return false;
+    }
+    const char next = reader.Peek();
+    reader.Advance();
+    if (next == ']') break;
+    if (next != ',') return reader.Invalid(simdjson::TAPE_ERROR);
+  }
+  reader.Ascend();
+  return true;
 }
 
 }  // namespace zelk::api::json

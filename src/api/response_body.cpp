@@ -9,13 +9,6 @@
 #include "platform/huge_pages.hpp"
 
 namespace zelk::api {
-namespace {
-
-// Below this a buffer gains nothing from huge pages (2 MiB each on x86-64).
-constexpr std::size_t hugePageWorthy = std::size_t{4} << 20;
-
-}  // namespace
-
 ResponseBody::ResponseBody(std::string_view text) {
   if (!Append(text)) throw std::bad_alloc();
 }
@@ -44,7 +37,7 @@ bool ResponseBody::Reserve(std::size_t bytes) {
   if (grown == nullptr) return false;
   data_ = grown;
   capacity_ = bytes;
-  if (capacity_ >= hugePageWorthy) platform::AdviseHugePages(data_, capacity_ + Padding);
+  if (capacity_ >= platform::kHugePageWorthy) platform::AdviseHugePages(data_, capacity_ + Padding);
   // The parser reads the padding; zeroes keep what it reads defined.
   std::memset(data_ + size_, 0, Padding);
   return true;

@@ -4,7 +4,6 @@
 #include <limits>
 #include <ostream>
 #include <stdexcept>
-#include <utility>
 
 namespace zelk::domain {
 
@@ -21,14 +20,6 @@ Text::Text(std::string_view text) {
   owned_ = true;
 }
 
-Text Text::Borrow(std::string_view text) noexcept {
-  Text borrowed;
-  if (text.empty()) return borrowed;
-  borrowed.data_ = text.data();
-  borrowed.size_ = static_cast<std::uint32_t>(text.size());
-  return borrowed;
-}
-
 Text::Text(const Text& other) {
   if (other.owned_) {
     *this = Text(other.View());
@@ -38,30 +29,13 @@ Text::Text(const Text& other) {
   }
 }
 
-Text::Text(Text&& other) noexcept
-    : data_(std::exchange(other.data_, "")),
-      size_(std::exchange(other.size_, 0)),
-      owned_(std::exchange(other.owned_, false)) {}
-
 Text& Text::operator=(const Text& other) {
   if (this != &other) *this = Text(other);
   return *this;
 }
 
-Text& Text::operator=(Text&& other) noexcept {
-  if (this != &other) {
-    release();
-    data_ = std::exchange(other.data_, "");
-    size_ = std::exchange(other.size_, 0);
-    owned_ = std::exchange(other.owned_, false);
-  }
-  return *this;
-}
-
-Text::~Text() { release(); }
-
-void Text::release() noexcept {
-  if (owned_) delete[] data_;
+void Text::freeOwned() noexcept {
+  delete[] data_;
   data_ = "";
   size_ = 0;
   owned_ = false;

@@ -12,6 +12,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zelk::domain {
 
@@ -23,13 +24,33 @@ class Text {
   Text(const char* text) : Text(std::string_view(text)) {}         // NOLINT
   Text(const std::string& text) : Text(std::string_view(text)) {}  // NOLINT
   // Points at `text` without copying it: whoever holds the Text keeps those bytes alive.
-  static Text Borrow(std::string_view text) noexcept;
+  static Text Borrow(std::string_view text) noexcept {
+    Text borrowed;
+    if (!text.empty()) {
+      borrowed.data_ = text.data();
+      borrowed.size_ = static_cast<std::uint32_t>(text.size());
+    }
+    return borrowed;
+  }
 
+  // Moving and destroying are inline: a decoded run list makes millions of Texts, nearly all
+  // of them borrowed, for which each is a few plain stores.
   Text(const Text& other);
-  Text(Text&& other) noexcept;
+  Text(Text&& other) noexcept
+      : data_(std::exchange(other.data_, "")),
+        size_(std::exchange(other.size_, 0)),
+        owned_(std::exchange(other.owned_, false)) {}
   Text& operator=(const Text& other);
-  Text& operator=(Text&& other) noexcept;
-  ~Text();
+  Text& operator=(Text&& other) noexcept {
+    if (this != &other) {
+      release();
+      data_ = std::exchange(other.data_, "");
+      size_ = std::exchange(other.size_, 0);
+      owned_ = std::exchange(other.owned_, false);
+    }
+    return *this;
+  }
+  ~Text() { release(); }
 
   operator std::string_view() const noexcept { return {data_, size_}; }  // NOLINT
   std::string_view View() const noexcept { return {data_, size_}; }
@@ -60,7 +81,10 @@ class Text {
   }
 
  private:
-  void release() noexcept;
+  void release() noexcept {
+    if (owned_) freeOwned();
+  }
+  void freeOwned() noexcept;
 
   const char* data_ = "";
   std::uint32_t size_ = 0;

@@ -92,8 +92,15 @@ std::string renderRunsWindow(const Runs& runs, std::size_t first, std::size_t co
   if (first > 0) out = fmt::format("... {} more runs above\n", first);
   out += RunsTable().Header(color);
   for (std::size_t i = first; i < end; ++i) {
+    const std::string row = markRow(i, RunsTableRow(runAt(runs, i), now, color));
+    if (i == first) {
+      // Rows are padded to their columns, so the first tells the size of the others, give or
+      // take colours and a longer last value: the table is sized once, not copied each time
+      // it doubles (100,000 rows are about 10 MB).
+      out.reserve(out.size() + (end - first) * (row.size() + 1) * 5 / 4);
+    }
     out += '\n';
-    out += markRow(i, RunsTableRow(runAt(runs, i), now, color));
+    out += row;
   }
   return out + moreRunsBelow(runs.size() - end);
 }

@@ -417,6 +417,83 @@ TEST(DecodeTest, MalformedBodiesFailAsInvalidJSON) {
   }
 }
 
+// The decoder walks the parser's index of the body and checks the grammar itself; these are
+// the places where that walk could accept what the full parse refuses, or the reverse.
+TEST(DecodeTest, AcceptsExactlyWhatTheFullParseAccepts) {
+  const auto nested = [](int levels, std::string_view inside) {
+    return R"({"data": [], "x": )" + std::string(levels, '[') + std::string(inside) +
+           std::string(levels, ']') + "}";
+  };
+  // The root object is one level: 1022 arrays holding something reach the deepest level the
+  // full parse allows, and an empty array one level deeper holds nothing.
+  EXPECT_EQ(decodeError<Runs>(nested(1022, "1")), "<decoded without error>");
+  EXPECT_EQ(decodeError<Runs>(nested(1023, "")), "<decoded without error>");
+  for (const std::string& body : {nested(1023, "1"), nested(1024, ""), nested(200'000, "")}) {
+    EXPECT_TRUE(decodeError<Runs>(body).starts_with("decoding response: invalid JSON: "))
+        << body.size();
+  }
+
+  for (const std::string& body : std::vector<std::string>{
+           std::string("{\"data\": [{\"id\": \"a\0b\"}]}", 23), R"({"data": [], "x\u12": 1})",
+           R"({"data": [], "x": {"y": ["\uD800"]}})", R"({"data": [], "x": -})",
+           R"({"data": [], "x": 1.})", R"({"data": [], "x": truex})", R"({"data": [], "x": "a"b})",
+           R"({"data": [], "x": [1,2]]})", R"({"data": [{"durationMs": 12a}]})",
+           R"({"data": [{"durationMs": 00}]})", R"({"data": [{"id": "1"},]})",
+           R"({"data": [{"id" "1"}]})", R"({"data": [{"id": "1" "x": 1}]})", R"({"data": [], })",
+           R"({"data": [{"jobs": [{"name": "a"}}]}]})"}) {
+    EXPECT_TRUE(decodeError<Runs>(body).starts_with("decoding response: invalid JSON: ")) << body;
+  }
+
+  const auto runs = decodeOK<Runs>(
+      "{ \"data\" :\n[ { \"id\" : \"a\\\"b\" ,\t\"durationMs\" :\r\n0 } ,{\"durationMs\":-0 },"
+      "{\"durationMs\" : 123456789012345678 },{\"durationMs\":1234567890123456789} ] ,"
+      "\"x\": [ true , false , null , -1.5e-3 , { } , [ ] , \"\\u00e9\" ] } \n");
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_EQ(runs[0].ID, "a\"b");
+  EXPECT_EQ(runs[0].DurationMs, 0);
+  EXPECT_EQ(runs[1].DurationMs, 0);
+  EXPECT_EQ(runs[2].DurationMs, 123456789012345678);
+  EXPECT_EQ(runs[3].DurationMs, 1234567890123456789);
+}
+
+// A list is sized once: a short one by counting its items, a long one from the items among its
+// first tokens, counting the rest when that estimate falls short, and counting all of them
+// where estimates would claim more memory than the body's size.
+TEST(DecodeTest, ListsAreSizedOnceHoweverTheirItemsVary) {
+  struct SizeCase {
+    int bigRuns;
+    int jobsOfBigRuns;
+    int smallRuns;
+    double slack;  // how much room beyond the runs the list may keep
+  };
+  const auto list = [](const SizeCase& c) {
+    std::string jobs;
+    for (int j = 0; j < c.jobsOfBigRuns; ++j)
+      jobs += std::string(j ? "," : "") + R"({"name": "a"})";
+    std::string body = R"({"data": [)";
+    for (int i = 0; i < c.bigRuns + c.smallRuns; ++i) {
+      body += std::string(i ? "," : "") + R"({"id": ")" + std::to_string(i) + '"';
+      body += i < c.bigRuns ? R"(, "jobs": [)" + jobs + "]}" : "}";
+    }
+    return body + "]}";
+  };
+  for (const SizeCase& c :
+       {SizeCase{3, 3, 0, 0}, SizeCase{2000, 3, 0, 0.1}, SizeCase{200, 3, 20'000, 0},
+        SizeCase{0, 0, 20'000, 0.1}, SizeCase{3, 1000, 0, 0.5}}) {
+    const auto runs = decodeOK<Runs>(list(c));
+    const auto total = static_cast<std::size_t>(c.bigRuns + c.smallRuns);
+    ASSERT_EQ(runs.size(), total);
+    EXPECT_EQ(runs.back().ID, std::to_string(total - 1));
+    EXPECT_LE(runs.capacity(), static_cast<std::size_t>(static_cast<double>(total) * (1 + c.slack)))
+        << c.bigRuns << " + " << c.smallRuns;
+    for (const PipelineRun& run : runs) {
+      EXPECT_EQ(run.Jobs.size(),
+                static_cast<std::size_t>(&run - runs.data() < c.bigRuns ? c.jobsOfBigRuns : 0));
+      EXPECT_EQ(run.Jobs.capacity(), run.Jobs.size());
+    }
+  }
+}
+
 TEST(DecodeTest, EscapedKeysMatchTheirMembers) {
   const auto runs = decodeOK<Runs>(R"({"d\u0061ta": [{"\u0069d": "7", "br\u0061nch": "m"}]})");
   ASSERT_EQ(runs.size(), 1u);

@@ -1,0 +1,148 @@
+// One forward walk over a JSON body, token by token, through the parser's index of it (the
+// position of every brace, bracket, comma, colon, string and scalar, found with SIMD in one
+// pass). The walk asks each token one question, its first byte, and reads scalars where they
+// lie, so decoding costs little more than finding the tokens. It checks the grammar itself:
+// the index only finds the tokens and checks that the UTF-8 is well formed and every string
+// ends. Every check is as strict as the parser's full parse, so a body is read exactly when
+// that parse accepts it; where they differ, the caller reports the fault in the full
+// parse's words.
+#pragma once
+
+#include <simdjson.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace zelk::api::json {
+
+// Why reading failed and where. `path` (such as "data[3].durationMs") grows at its front
+// while the failure travels up towards the document root. `error` is set when the body
+// itself is not valid JSON, which the caller then reports in the parser's words.
+struct Failure {
+  std::string path;
+  std::string reason;
+  simdjson::error_code error = simdjson::SUCCESS;
+
+  void PrependMember(std::string_view key);
+  void PrependIndex(std::size_t index);
+  // "path: reason", or the reason alone at the root.
+  std::string Text() const;
+};
+
+// A JSON number as the parser reads it: an integer in the signed 64-bit range, one above it
+// that fits 64 bits unsigned, or any other number as a double.
+struct Number {
+  enum class Type { signedInteger, unsignedInteger, floating };
+  Type type = Type::signedInteger;
+  std::int64_t signedValue = 0;
+  std::uint64_t unsignedValue = 0;
+  double floatingValue = 0;
+
+  double AsDouble() const;
+};
+
+// The white space JSON allows between tokens.
+inline bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+class Reader {
+ public:
+  // Indexes `body`, which must have simdjson::SIMDJSON_PADDING readable bytes behind it, with
+  // this thread's parser: one at a time per thread, and the reader must not outlive the next
+  // call. Fails when the body is empty, not UTF-8 or has a string that does not end.
+  static std::expected<Reader, Failure> Over(const char* body, std::size_t size,
+                                             std::size_t readable);
+
+  // Frees this thread's index when it was sized for a large body, once the body is read: it
+  // holds four bytes for each token of the body, more than half the body's size again, for
+  // as long as the thread lives.
+  static void ReleaseLargeIndex();
+
+  // The first byte of the token at the cursor, which tells its type; 0 past the last token.
+  char Peek() const noexcept { return next_ < end_ ? body_[*next_] : '\0'; }
+  bool AtEnd() const noexcept { return next_ == end_; }
+  // Moves past the token at the cursor.
+  void Advance() noexcept { ++next_; }
+
+  // Counts one more level of nesting, when an object or array proved to hold something
+  // (its first member or item is at the cursor); false (with the failure set) when that
+  // nests deeper than the full parse allows. Ascend when it ends.
+  bool Descend();
+  void Ascend() noexcept { --depth_; }
+
+  // The characters between the quotes of the string at the cursor, escapes as written.
+  std::string_view RawString() const noexcept {
+    // Only blanks follow the closing quote before the next token.
+    std::string_view token = span();
+    while (token.size() > 2 && IsBlank(token.back())) token.remove_suffix(1);
+    return token.size() < 2 ? std::string_view() : token.substr(1, token.size() - 2);
+  }
+  // `raw` (a string or key as written) with its escapes resolved into `out`; false on a bad
+  // escape.
+  bool Unescape(std::string_view raw, std::string& out);
+  // Points `text` (a string or key as written) at its unescaped form in `storage` when it has
+  // escapes; false on a bad escape.
+  bool ResolveEscapes(std::string_view& text, std::string& storage);
+  // The key of the member at the cursor, as written, and moves past it and its colon.
+  bool ReadKey(std::string_view& raw) {
+    if (Peek() != '"') return Invalid(simdjson::TAPE_ERROR);
+    raw = RawString();
+    Advance();
+    if (Peek() != ':') return Invalid(simdjson::TAPE_ERROR);
+    Advance();
+    return true;
+  }
+  // Reads the number at the cursor and moves past it.
+  bool ReadNumber(Number& out);
+  // Moves past a null at the cursor; false when the token is not exactly `null`.
+  bool ReadNull();
+  // The number of items of the array whose next item is at the cursor, up to its end, found
+  // by passing over their tokens without reading or checking them.
+  std::size_t CountItems() const noexcept;
+  // How many items to make room for in the array whose first item is at the cursor, each
+  // `itemBytes` large once read. Exact for a short array; a long one is not passed over twice:
+  // the items among its first few thousand tokens, scaled to the tokens left in the body, with
+  // a margin. Estimates may claim no more memory, all together, than the body's own size (much
+  // else may follow a long array); beyond that the items are counted instead.
+  std::size_t ItemsToReserve(std::size_t itemBytes) noexcept;
+  // Moves past the value at the cursor, checking it as strictly as one that is read.
+  bool Skip();
+
+  // Records `failure` and returns false, so that readers can `return Fail(...)`.
+  bool Fail(Failure failure);
+  // The body is not valid JSON.
+  bool Invalid(simdjson::error_code error);
+  // "expected <expected>, got <the JSON type at the cursor>".
+  bool Mismatch(std::string_view expected);
+
+  Failure& failure() noexcept { return failure_; }
+
+ private:
+  Reader(const char* body, const std::uint32_t* first, const std::uint32_t* end,
+         const simdjson::internal::dom_parser_implementation& parser) noexcept
+      : body_(body), next_(first), end_(end), parser_(&parser), estimateBudget_(*end) {}
+
+  // The bytes of the token at the cursor, up to the next token, blanks included.
+  std::string_view span() const noexcept {
+    // Every token but the last is followed by another; the index ends with the body's length.
+    const std::uint32_t start = *next_;
+    return {body_ + start, next_[1] - start};
+  }
+  bool readAtom(std::string_view word);
+  bool skipString();
+  bool skipKey();
+  bool skipScalar();
+
+  const char* body_;
+  const std::uint32_t* next_;
+  const std::uint32_t* end_;
+  const simdjson::internal::dom_parser_implementation* parser_;
+  std::size_t depth_ = 0;
+  std::size_t estimateBudget_ = 0;  // bytes that estimated item counts may still claim
+  std::string scratch_;
+  Failure failure_;
+};
+
+}  // namespace zelk::api::json
