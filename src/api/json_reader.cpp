@@ -155,7 +155,7 @@ bool Reader::Descend() {
   return true;
 }
 
-bool Reader::Unescape(std::string_view raw, std::string& out) {
+bool Reader::unescape(std::string_view raw, std::string& out) {
   // The unescaped text is never longer than the raw one; the parser writes whole SIMD
   // blocks, so it needs its padding behind that.
   out.resize(raw.size() + simdjson::SIMDJSON_PADDING);
@@ -169,7 +169,7 @@ bool Reader::Unescape(std::string_view raw, std::string& out) {
 
 bool Reader::ResolveEscapes(std::string_view& text, std::string& storage) {
   if (std::memchr(text.data(), '\\', text.size()) == nullptr) return true;
-  if (!Unescape(text, storage)) return false;
+  if (!unescape(text, storage)) return false;
   text = storage;
   return true;
 }
@@ -252,7 +252,7 @@ bool Reader::skipScalar() {
     case 'f':
       return readAtom("false");
     case 'n':
-      return readAtom("null");
+      return ReadNull();
     default:
       if (first == '-' || isDigit(first)) {
         Number number;

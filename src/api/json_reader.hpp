@@ -79,9 +79,6 @@ class Reader {
     while (token.size() > 2 && IsBlank(token.back())) token.remove_suffix(1);
     return token.size() < 2 ? std::string_view() : token.substr(1, token.size() - 2);
   }
-  // `raw` (a string or key as written) with its escapes resolved into `out`; false on a bad
-  // escape.
-  bool Unescape(std::string_view raw, std::string& out);
   // Points `text` (a string or key as written) at its unescaped form in `storage` when it has
   // escapes; false on a bad escape.
   bool ResolveEscapes(std::string_view& text, std::string& storage);
@@ -130,6 +127,9 @@ class Reader {
     const std::uint32_t start = *next_;
     return {body_ + start, next_[1] - start};
   }
+  // `raw` (a string or key as written) with its escapes resolved into `out`; false on a bad
+  // escape.
+  bool unescape(std::string_view raw, std::string& out);
   bool readAtom(std::string_view word);
   bool skipString();
   bool skipKey();
