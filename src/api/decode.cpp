@@ -33,15 +33,9 @@ using Body = std::shared_ptr<const ResponseBody>;
 template <class Record>
 std::expected<void, json::Failure> readDocument(const ResponseBody& body, Record& record) {
   auto reader = json::Reader::Over(body.data(), body.size(), body.readable());
-  if (!reader) {
-    json::Reader::ReleaseLargeIndex();
-    return std::unexpected(std::move(reader.error()));
-  }
-  const bool read = json::readValue(*reader, record);
-  const bool atEnd = reader->AtEnd();
-  json::Reader::ReleaseLargeIndex();
-  if (!read) return std::unexpected(std::move(reader->failure()));
-  if (!atEnd) {
+  if (!reader) return std::unexpected(std::move(reader.error()));
+  if (!json::readValue(*reader, record)) return std::unexpected(std::move(reader->failure()));
+  if (!reader->AtEnd()) {
     reader->Invalid(simdjson::TRAILING_CONTENT);
     return std::unexpected(std::move(reader->failure()));
   }
@@ -52,7 +46,8 @@ std::expected<void, json::Failure> readDocument(const ResponseBody& body, Record
 // full parse, wherever its fault lies, and before any member of the wrong type: the read
 // walks the body lazily and may meet a wrong type before it reaches a fault further on.
 std::string failureText(const ResponseBody& body, const json::Failure& failure) {
-  thread_local simdjson::dom::parser validator;
+  // Only a failed read pays for this parser, and it holds a tape as large as the body.
+  simdjson::dom::parser validator;
   if (auto error = validator.parse(body.data(), body.size(), false).error()) {
     return parseErrorText(error);
   }

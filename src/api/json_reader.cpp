@@ -67,13 +67,6 @@ const std::uint32_t* passItems(const char* body, const std::uint32_t* first,
   return token;
 }
 
-// Each thread's parser, reused so that its index, sized for the largest body so far, is not
-// reallocated for every body.
-std::unique_ptr<simdjson::internal::dom_parser_implementation>& threadParser() {
-  thread_local std::unique_ptr<simdjson::internal::dom_parser_implementation> parser;
-  return parser;
-}
-
 }  // namespace
 
 void Failure::PrependMember(std::string_view key) {
@@ -114,7 +107,8 @@ std::expected<Reader, Failure> Reader::Over(const char* body, std::size_t size,
         Failure{.reason = simdjson::error_message(simdjson::INSUFFICIENT_PADDING),
                 .error = simdjson::INSUFFICIENT_PADDING});
   }
-  std::unique_ptr<simdjson::internal::dom_parser_implementation>& parser = threadParser();
+  LentParsers parsers = LendParsers();
+  std::unique_ptr<simdjson::internal::dom_parser_implementation>& parser = parsers->index;
   simdjson::error_code error = simdjson::SUCCESS;
   const bool grown = parser == nullptr || parser->capacity() < size;
   if (parser == nullptr) {
@@ -137,16 +131,8 @@ std::expected<Reader, Failure> Reader::Over(const char* body, std::size_t size,
     return std::unexpected(Failure{.reason = simdjson::error_message(error), .error = error});
   }
   const std::uint32_t* first = parser->structural_indexes.get();
-  return Reader(body, first, first + parser->n_structural_indexes, *parser);
-}
-
-void Reader::ReleaseLargeIndex() {
-  // Up to this, the index is kept for the thread's next body, which refills it without a
-  // page fault: a dashboard refreshing 10,000 runs (10 MB) keeps its 40 MB. An index for a
-  // larger body holds more memory than the records read from it.
-  constexpr std::size_t kKeptBodyBytes = std::size_t{32} << 20;
-  auto& parser = threadParser();
-  if (parser != nullptr && parser->capacity() > kKeptBodyBytes) parser.reset();
+  const std::uint32_t* end = first + parser->n_structural_indexes;
+  return Reader(body, first, end, std::move(parsers));
 }
 
 bool Reader::Descend() {
@@ -161,7 +147,7 @@ bool Reader::unescape(std::string_view raw, std::string& out) {
   out.resize(raw.size() + simdjson::SIMDJSON_PADDING);
   auto* const start = reinterpret_cast<std::uint8_t*>(out.data());
   const std::uint8_t* const end =
-      parser_->parse_string(reinterpret_cast<const std::uint8_t*>(raw.data()), start);
+      parsers_->index->parse_string(reinterpret_cast<const std::uint8_t*>(raw.data()), start);
   if (end == nullptr) return Invalid(simdjson::STRING_ERROR);
   out.resize(static_cast<std::size_t>(end - start));
   return true;
@@ -190,10 +176,9 @@ bool Reader::ReadNumber(Number& out) {
     return true;
   }
 
-  thread_local simdjson::dom::parser numbers;
   const std::string_view number = trimEnd(token);
   simdjson::dom::element element;
-  if (auto error = numbers.parse(number.data(), number.size()).get(element)) return Invalid(error);
+  if (auto error = parsers_->numbers.parse(number.data(), number.size()).get(element)) return Invalid(error);
   switch (element.type()) {
     case simdjson::dom::element_type::INT64:
       out = Number{.signedValue = element.get_int64().value_unsafe()};

@@ -15,6 +15,9 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "api/parser_pool.hpp"
 
 namespace zelk::api::json {
 
@@ -49,16 +52,11 @@ inline bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == 
 
 class Reader {
  public:
-  // Indexes `body`, which must have simdjson::SIMDJSON_PADDING readable bytes behind it, with
-  // this thread's parser: one at a time per thread, and the reader must not outlive the next
-  // call. Fails when the body is empty, not UTF-8 or has a string that does not end.
+  // Indexes `body`, which must have simdjson::SIMDJSON_PADDING readable bytes behind it and
+  // outlive the reader. Fails when the body is empty, not UTF-8 or has a string that does not
+  // end.
   static std::expected<Reader, Failure> Over(const char* body, std::size_t size,
                                              std::size_t readable);
-
-  // Frees this thread's index when it was sized for a large body, once the body is read: it
-  // holds four bytes for each token of the body, more than half the body's size again, for
-  // as long as the thread lives.
-  static void ReleaseLargeIndex();
 
   // The first byte of the token at the cursor, which tells its type; 0 past the last token.
   char Peek() const noexcept { return next_ < end_ ? body_[*next_] : '\0'; }
@@ -118,8 +116,12 @@ class Reader {
 
  private:
   Reader(const char* body, const std::uint32_t* first, const std::uint32_t* end,
-         const simdjson::internal::dom_parser_implementation& parser) noexcept
-      : body_(body), next_(first), end_(end), parser_(&parser), estimateBudget_(*end) {}
+         LentParsers parsers) noexcept
+      : body_(body),
+        next_(first),
+        end_(end),
+        parsers_(std::move(parsers)),
+        estimateBudget_(*end) {}
 
   // The bytes of the token at the cursor, up to the next token, blanks included.
   std::string_view span() const noexcept {
@@ -138,7 +140,7 @@ class Reader {
   const char* body_;
   const std::uint32_t* next_;
   const std::uint32_t* end_;
-  const simdjson::internal::dom_parser_implementation* parser_;
+  LentParsers parsers_;
   std::size_t depth_ = 0;
   std::size_t estimateBudget_ = 0;  // bytes that estimated item counts may still claim
   std::string scratch_;

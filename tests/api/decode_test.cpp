@@ -585,28 +585,34 @@ TEST(DecodeTest, ServiceTextsArriveWithoutTerminalControls) {
 }
 
 TEST(DecodeTest, ThreadsDecodeAtTheSameTime) {
-  // The dashboard decodes several answers at once on its worker threads.
+  // The dashboard decodes several answers at once on worker threads that come and go: later
+  // waves of threads take the parsers that earlier ones gave back, and no thread may crash at
+  // its end (as threads with thread-local parsers did under Windows).
+  constexpr int kWaves = 8;
   constexpr int kThreads = 4;
-  constexpr int kRounds = 200;
+  constexpr int kRounds = 25;
   std::vector<int> mismatches(kThreads, 0);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([t, &mismatches] {
-      const std::string id = "run-" + std::to_string(t);
-      std::string body = R"({"data": [)";
-      for (int i = 0; i <= t * 50; ++i)
-        body += std::string(i ? "," : "") + R"({"id": ")" + id + R"("})";
-      body += "]}";
-      for (int round = 0; round < kRounds; ++round) {
-        const Result<Runs> runs = decode<Runs>(body);
-        if (!runs || runs->size() != static_cast<std::size_t>(t * 50 + 1) ||
-            runs->back().ID != id) {
-          ++mismatches[t];
+  for (int wave = 0; wave < kWaves; ++wave) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([t, &mismatches] {
+        const std::string id = "run-" + std::to_string(t);
+        std::string body = R"({"data": [)";
+        for (int i = 0; i <= t * 50; ++i)
+          body += std::string(i ? "," : "") + R"({"id": ")" + id +
+                  R"(", "durationMs": 1234567890123456789})";
+        body += "]}";
+        for (int round = 0; round < kRounds; ++round) {
+          const Result<Runs> runs = decode<Runs>(body);
+          if (!runs || runs->size() != static_cast<std::size_t>(t * 50 + 1) ||
+              runs->back().ID != id) {
+            ++mismatches[t];
+          }
         }
-      }
-    });
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
   }
-  for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
 }
 
