@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 #include "commands/completion.hpp"
 #include "commands/dashboard.hpp"
@@ -79,12 +80,21 @@ std::string_view nameOf(const Subcommand& subcommand) {
   return subcommand.Use.substr(0, subcommand.Use.find(' '));
 }
 
+// A parser node with a name and a short description and nothing else. The parser's public
+// constructor gives every node its own "-h,--help" flag, which costs as much as the rest of
+// the node; its constructor for subcommands with no parent gives none.
+class NameOnlyApp : public CLI::App {
+ public:
+  NameOnlyApp(std::string name, std::string description)
+      : CLI::App(std::move(description), std::move(name), nullptr) {}
+};
+
 // What the lists of commands show of a command that is not built: its name and short
 // description. It has no flags and no action, since the parser never selects it.
 Command listedOnly(const Subcommand& subcommand) {
   return Command{.Use = std::string(subcommand.Use),
-                 .App = std::make_shared<CLI::App>(std::string(subcommand.Short),
-                                                   std::string(nameOf(subcommand)))};
+                 .App = std::make_shared<NameOnlyApp>(std::string(nameOf(subcommand)),
+                                                      std::string(subcommand.Short))};
 }
 
 Command newRoot(const std::string& version, const std::function<bool(const Subcommand&)>& build) {
