@@ -1,14 +1,16 @@
 #include <fmt/format.h>
 
 #include <chrono>
-#include <cmath>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "commands/json_flag.hpp"
 #include "commands/new_client.hpp"
 #include "commands/run_watch.hpp"
 #include "commands/runs.hpp"
 #include "core/clock.hpp"
+#include "core/rounding.hpp"
 #include "views/runs_table.hpp"
 
 namespace zelk::commands {
@@ -27,13 +29,14 @@ Result<WatchSettings> watchSettings(const RunFlags& flags, const IO& io) {
   if (flags.IntervalOption->count() > 0 && !flags.Watch) {
     return Fail("flag --interval needs --watch");
   }
-  if (!std::isfinite(flags.IntervalSeconds) || flags.IntervalSeconds <= 0) {
+  const std::optional<std::int64_t> milliseconds = RoundToInt64(flags.IntervalSeconds * 1000);
+  if (!milliseconds || flags.IntervalSeconds <= 0) {
     return Fail(fmt::format(
         "invalid value \"{}\" for flag --interval: expected a positive number of seconds",
         flags.IntervalSeconds));
   }
   return WatchSettings{
-      .Interval = std::chrono::milliseconds(std::llround(flags.IntervalSeconds * 1000)),
+      .Interval = std::chrono::milliseconds(*milliseconds),
       // JSON keeps standard output for the one document, so progress goes to stderr as lines.
       .Redraw = io.StdoutIsTerminal && !flags.Json,
       .Color = io.Color,

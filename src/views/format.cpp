@@ -3,8 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
 
+#include "core/rounding.hpp"
 #include "views/text_cut.hpp"
 
 namespace zelk::views {
@@ -35,11 +36,10 @@ std::string repeat(std::string_view piece, std::int64_t times) {
 // percent / 100 * width rounded half away from zero, clamped to 0..width; 0 when the
 // product is not a number or does not fit in 64 bits.
 std::int64_t filledCells(std::int64_t width, double percent) {
-  double rounded = std::round(percent / 100 * static_cast<double>(width));
-  constexpr double kLimit = 9223372036854775808.0;  // 2^63
-  if (std::isnan(rounded) || rounded < -kLimit || rounded >= kLimit) return 0;
-  std::int64_t filled = std::min(static_cast<std::int64_t>(rounded), width);
-  return std::max<std::int64_t>(filled, 0);
+  const std::optional<std::int64_t> rounded =
+      RoundToInt64(percent / 100 * static_cast<double>(width));
+  if (!rounded) return 0;
+  return std::max<std::int64_t>(std::min(*rounded, width), 0);
 }
 
 }  // namespace

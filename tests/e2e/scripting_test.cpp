@@ -450,7 +450,7 @@ TEST_F(ScriptingTest, WatchEndsOnAnUnknownRunOrARefusedKey) {
   }
 }
 
-TEST_F(ScriptingTest, IntervalIsRefusedWhenNotPositiveOrWithoutWatch) {
+TEST_F(ScriptingTest, IntervalIsRefusedWhenNotPositiveBeyondAnyClockOrWithoutWatch) {
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -461,6 +461,11 @@ TEST_F(ScriptingTest, IntervalIsRefusedWhenNotPositiveOrWithoutWatch) {
            Case{
                {"run", "7", "--watch", "--interval", "-1"},
                "invalid value \"-1\" for flag --interval: expected a positive number of seconds\n"},
+           // Its milliseconds do not fit the clock: it once became a negative pause, and the
+           // watch asked the service again without one.
+           Case{{"run", "7", "--watch", "--interval", "1e300"},
+                "invalid value \"1e+300\" for flag --interval: expected a positive number of "
+                "seconds\n"},
            Case{{"run", "7", "--interval", "2"}, "flag --interval needs --watch\n"},
        }) {
     const ProgramResult result = zelk(c.args);
