@@ -461,8 +461,8 @@ TEST_F(ScriptingTest, IntervalIsRefusedWhenNotPositiveBeyondAnyClockOrWithoutWat
            Case{
                {"run", "7", "--watch", "--interval", "-1"},
                "invalid value \"-1\" for flag --interval: expected a positive number of seconds\n"},
-           // Its milliseconds do not fit the clock: it once became a negative pause, and the
-           // watch asked the service again without one.
+           // Its milliseconds do not fit 64 bits: it once became no pause at all, and the
+           // watch asked the service again and again at once.
            Case{{"run", "7", "--watch", "--interval", "1e300"},
                 "invalid value \"1e+300\" for flag --interval: expected a positive number of "
                 "seconds\n"},
