@@ -84,10 +84,14 @@ Command NewRunsCmd() {
       PrintJson(io, *list);
       return {};
     }
-    io.Out << views::RenderSummary(*list) << "\n\n"
-           << (flags->Wide ? views::RenderWideRunsTable(*list, *limit, Now(), io.Color)
-                           : views::RenderRunsTable(*list, *limit, Now(), io.Color))
-           << "\n";
+    io.Out << views::RenderSummary(*list) << "\n\n";
+    if (flags->Wide) {
+      io.Out << views::RenderWideRunsTable(*list, *limit, Now(), io.Color);
+    } else {
+      views::RenderRunsTable(*list, *limit, Now(), io.Color,
+                             [&io](std::string_view piece) { io.Out << piece; });
+    }
+    io.Out << "\n";
     return {};
   };
   return runs;

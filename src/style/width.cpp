@@ -79,20 +79,25 @@ std::int64_t VisibleLength(std::string_view text) {
 }
 
 std::string PadRight(std::string_view text, std::int64_t width) {
-  const std::string_view whole = withoutCutOffEscape(text);
-  std::string padded;
-  const std::size_t blanks = padding(whole, width);
-  padded.reserve(whole.size() + blanks);
-  padded.append(whole).append(blanks, ' ');
+  std::string padded(text);
+  PadRightFrom(padded, 0, width);
   return padded;
 }
 
 std::string PadLeft(std::string_view text, std::int64_t width) {
-  std::string padded;
-  const std::size_t blanks = padding(text, width);
-  padded.reserve(text.size() + blanks);
-  padded.append(blanks, ' ').append(text);
+  std::string padded(text);
+  PadLeftFrom(padded, 0, width);
   return padded;
+}
+
+void PadRightFrom(std::string& text, std::size_t from, std::int64_t width) {
+  const std::string_view value = std::string_view(text).substr(from);
+  text.resize(from + withoutCutOffEscape(value).size());
+  text.append(padding(std::string_view(text).substr(from), width), ' ');
+}
+
+void PadLeftFrom(std::string& text, std::size_t from, std::int64_t width) {
+  text.insert(from, padding(std::string_view(text).substr(from), width), ' ');
 }
 
 void AppendClipped(std::string& out, std::string_view line, std::int64_t columns) {

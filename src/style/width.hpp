@@ -23,6 +23,10 @@ std::int64_t VisibleLength(std::string_view text);
 // swallow the blanks after it.
 std::string PadRight(std::string_view text, std::int64_t width);
 std::string PadLeft(std::string_view text, std::int64_t width);
+// The same in place, on what `text` holds from byte `from` on: a table row pads each value
+// where it was written instead of building it apart.
+void PadRightFrom(std::string& text, std::size_t from, std::int64_t width);
+void PadLeftFrom(std::string& text, std::size_t from, std::int64_t width);
 
 // Appends `line` (one line, no line break) to `out`, cut to `columns` display columns: every
 // character that would reach past the edge is left out, a wide character that would straddle

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "core/rounding.hpp"
@@ -14,16 +15,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Whole seconds (positive) as "59s", "1m 1s", "1m", "25h 1m". Both duration formatters land
-// here, so milliseconds never have to be turned into nanoseconds (which could overflow).
-std::string formatSeconds(std::int64_t seconds) {
-  if (seconds < 60) return fmt::format("{}s", seconds);
-  if (seconds < 3600) {
-    std::int64_t rest = seconds % 60;
-    if (rest == 0) return fmt::format("{}m", seconds / 60);
-    return fmt::format("{}m {}s", seconds / 60, rest);
+// Whole seconds (positive) as "59s", "1m 1s", "1m", "25h 1m", appended to `out`. Both duration
+// formatters land here, so milliseconds never have to be turned into nanoseconds (which could
+// overflow).
+void appendSeconds(std::string& out, std::int64_t seconds) {
+  auto to = std::back_inserter(out);
+  if (seconds < 60) {
+    fmt::format_to(to, "{}s", seconds);
+  } else if (seconds >= 3600) {
+    fmt::format_to(to, "{}h {}m", seconds / 3600, seconds / 60 % 60);
+  } else if (seconds % 60 == 0) {
+    fmt::format_to(to, "{}m", seconds / 60);
+  } else {
+    fmt::format_to(to, "{}m {}s", seconds / 60, seconds % 60);
   }
-  return fmt::format("{}h {}m", seconds / 3600, seconds / 60 % 60);
 }
 
 std::string repeat(std::string_view piece, std::int64_t times) {
@@ -45,28 +50,49 @@ std::int64_t filledCells(std::int64_t width, double percent) {
 }  // namespace
 
 std::string TimeAgo(TimePoint t, TimePoint now) {
+  std::string out;
+  AppendTimeAgo(out, t, now);
+  return out;
+}
+
+void AppendTimeAgo(std::string& out, TimePoint t, TimePoint now) {
   using std::chrono::duration_cast;
-  if (IsZero(t)) return "-";
+  if (IsZero(t)) {
+    out += '-';
+    return;
+  }
+  auto to = std::back_inserter(out);
   auto elapsed = now - t;
   if (elapsed < 60s) {
-    return fmt::format("{}s ago", duration_cast<std::chrono::seconds>(elapsed).count());
+    fmt::format_to(to, "{}s ago", duration_cast<std::chrono::seconds>(elapsed).count());
+  } else if (elapsed < 1h) {
+    fmt::format_to(to, "{}m ago", duration_cast<std::chrono::minutes>(elapsed).count());
+  } else if (elapsed >= 24h) {
+    fmt::format_to(to, "{}d ago", duration_cast<std::chrono::hours>(elapsed).count() / 24);
+  } else {
+    fmt::format_to(to, "{}h ago", duration_cast<std::chrono::hours>(elapsed).count());
   }
-  if (elapsed < 1h) {
-    return fmt::format("{}m ago", duration_cast<std::chrono::minutes>(elapsed).count());
-  }
-  auto hours = duration_cast<std::chrono::hours>(elapsed).count();
-  if (elapsed >= 24h) return fmt::format("{}d ago", hours / 24);
-  return fmt::format("{}h ago", hours);
 }
 
 std::string FormatDuration(Duration d) {
   if (d <= Duration::zero()) return "-";
-  return formatSeconds(std::chrono::duration_cast<std::chrono::seconds>(d).count());
+  std::string out;
+  appendSeconds(out, std::chrono::duration_cast<std::chrono::seconds>(d).count());
+  return out;
 }
 
 std::string FormatDurationMs(std::int64_t ms) {
-  if (ms <= 0) return "-";
-  return formatSeconds(ms / 1000);
+  std::string out;
+  AppendDurationMs(out, ms);
+  return out;
+}
+
+void AppendDurationMs(std::string& out, std::int64_t ms) {
+  if (ms <= 0) {
+    out += '-';
+    return;
+  }
+  appendSeconds(out, ms / 1000);
 }
 
 std::string FormatUSD(double amount) {
@@ -76,10 +102,18 @@ std::string FormatUSD(double amount) {
 }
 
 std::string Truncate(std::string_view text, std::int64_t max) {
-  std::size_t limit = static_cast<std::size_t>(std::max<std::int64_t>(0, max));
-  if (text.size() <= limit) return std::string(text);
-  if (limit > 3) return std::string(Utf8Prefix(text, limit - 3)) + "...";
-  return std::string(Utf8Prefix(text, limit));
+  std::string cut(text);
+  TruncateFrom(cut, 0, max);
+  return cut;
+}
+
+void TruncateFrom(std::string& text, std::size_t from, std::int64_t max) {
+  const std::size_t limit = static_cast<std::size_t>(std::max<std::int64_t>(0, max));
+  const std::string_view value = std::string_view(text).substr(from);
+  if (value.size() <= limit) return;
+  const bool ellipsis = limit > 3;
+  text.resize(from + Utf8Prefix(value, ellipsis ? limit - 3 : limit).size());
+  if (ellipsis) text += "...";
 }
 
 std::string BarChart(std::int64_t width, double percent) {

@@ -17,6 +17,9 @@ std::string TimeAgo(TimePoint t, TimePoint now);
 // "-" for zero or less, else "59s", "1m", "1m 1s", "1h 0m", "25h 1m" (truncated units).
 std::string FormatDuration(Duration d);
 std::string FormatDurationMs(std::int64_t ms);
+// TimeAgo and FormatDurationMs appended to `out`, for rows written in place.
+void AppendTimeAgo(std::string& out, TimePoint t, TimePoint now);
+void AppendDurationMs(std::string& out, std::int64_t ms);
 
 // "$1234" from 1000 up, "$456.78" from 1 up, "$0.750" below 1; rounding ties to even.
 std::string FormatUSD(double amount);
@@ -25,6 +28,8 @@ std::string FormatUSD(double amount);
 // its first max bytes. A cut never splits a UTF-8 character; it backs off to the
 // character's start, so the result may be a few bytes shorter than max.
 std::string Truncate(std::string_view text, std::int64_t max);
+// The same in place, on what `text` holds from byte `from` on.
+void TruncateFrom(std::string& text, std::size_t from, std::int64_t max);
 
 // `width` cells of "█" (filled in proportion to percent, rounded half away from zero and
 // clamped to 0..width) followed by "░"; exactly width characters long.

@@ -1,6 +1,8 @@
 #include "views/labels.hpp"
 
+#include <iterator>
 #include <span>
+#include <vector>
 
 #include "style/palette.hpp"
 #include "views/text_cut.hpp"
@@ -48,29 +50,67 @@ const Label* find(std::span<const Label> table, std::string_view word) {
 
 std::string render(const Label& label, bool color) { return label.look.Render(label.text, color); }
 
-}  // namespace
+// A label styled once with colour and once without.
+struct StyledLabel {
+  std::string colored;
+  std::string plain;
 
-std::string StatusSymbol(const domain::RunStatus& status, bool color) {
-  switch (domain::ClassifyStatus(status)) {
+  std::string_view In(bool color) const { return color ? colored : plain; }
+};
+
+StyledLabel styleOnce(std::string_view text, style::Style look) {
+  return {.colored = look.Render(text, true), .plain = look.Render(text, false)};
+}
+
+StyledLabel statusSymbolOf(domain::StatusClass status) {
+  switch (status) {
     case domain::StatusClass::Running:
-      return style::StatusRunning.Render("⟳", color);
+      return styleOnce("⟳", style::StatusRunning);
     case domain::StatusClass::Success:
-      return style::StatusSuccess.Render("✓", color);
+      return styleOnce("✓", style::StatusSuccess);
     case domain::StatusClass::Failure:
-      return style::StatusFailure.Render("✗", color);
+      return styleOnce("✗", style::StatusFailure);
     case domain::StatusClass::Cancelled:
-      return style::StatusCancelled.Render("⊘", color);
+      return styleOnce("⊘", style::StatusCancelled);
     case domain::StatusClass::Queued:
-      return style::StatusQueued.Render("⋯", color);
+      return styleOnce("⋯", style::StatusQueued);
     case domain::StatusClass::Other:
       break;
   }
-  return style::StatusUnknown.Render("?", color);
+  return styleOnce("?", style::StatusUnknown);
+}
+
+}  // namespace
+
+std::string StatusSymbol(const domain::RunStatus& status, bool color) {
+  return std::string(StatusSymbolView(status, color));
 }
 
 std::string ProviderLabel(std::string_view provider, bool color) {
+  return std::string(ProviderLabelView(provider, color));
+}
+
+std::string_view StatusSymbolView(const domain::RunStatus& status, bool color) {
+  static const std::vector<StyledLabel> symbols = [] {
+    std::vector<StyledLabel> all;
+    // Every class in order, from the first to Other, the last.
+    for (int each = 0; each <= static_cast<int>(domain::StatusClass::Other); ++each) {
+      all.push_back(statusSymbolOf(static_cast<domain::StatusClass>(each)));
+    }
+    return all;
+  }();
+  return symbols[static_cast<std::size_t>(domain::ClassifyStatus(status))].In(color);
+}
+
+std::string_view ProviderLabelView(std::string_view provider, bool color) {
+  static const std::vector<StyledLabel> labels = [] {
+    std::vector<StyledLabel> all;
+    for (const Label& label : kProviders) all.push_back(styleOnce(label.text, label.look));
+    return all;
+  }();
   const Label* label = find(kProviders, provider);
-  return label ? render(*label, color) : std::string(Utf8Prefix(provider, 4));
+  return label ? labels[static_cast<std::size_t>(label - std::begin(kProviders))].In(color)
+               : Utf8Prefix(provider, 4);
 }
 
 std::string RatingLabel(std::string_view rating, bool color) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "style/palette.hpp"
 #include "style/width.hpp"
@@ -60,49 +61,144 @@ const Table& RunsTable() {
   return table;
 }
 
+namespace {
+
+// The runs table's columns, in order.
+enum RunColumn : std::size_t {
+  kStatusColumn,
+  kProviderColumn,
+  kRepositoryColumn,
+  kPipelineColumn,
+  kBranchColumn,
+  kDurationColumn,
+  kAgeColumn,
+  kRunColumns
+};
+
+// Appends the run's value in `column`, as it reads before being cut and padded.
+void appendRunValue(std::string& out, const domain::PipelineRun& run, RunColumn column,
+                    TimePoint now, bool color) {
+  switch (column) {
+    case kStatusColumn:
+      out += StatusSymbolView(run.Status, color);
+      return;
+    case kProviderColumn:
+      out += ProviderLabelView(run.Provider, color);
+      return;
+    case kRepositoryColumn:
+      out += run.Repository.View();
+      return;
+    case kPipelineColumn:
+      out += run.Pipeline.View();
+      return;
+    case kBranchColumn:
+      out += run.Branch.View();
+      return;
+    case kDurationColumn:
+      AppendDurationMs(out, run.DurationMs);
+      return;
+    case kAgeColumn:
+    case kRunColumns:
+      break;
+  }
+  AppendTimeAgo(out, run.UpdatedAtTime(), now);
+}
+
+template <class Each>
+void forEachRunColumn(const Each& each) {
+  for (std::size_t column = 0; column < kRunColumns; ++column) {
+    each(static_cast<RunColumn>(column));
+  }
+}
+
+// One row, leading blank included, appended to `out` value by value.
+void appendRunsTableRow(std::string& out, const domain::PipelineRun& run, TimePoint now,
+                        bool color) {
+  RowWriter row(RunsTable(), out);
+  forEachRunColumn([&](RunColumn column) { appendRunValue(row.Next(), run, column, now, color); });
+  row.End();
+}
+
+}  // namespace
+
 Cells RunCells(const domain::PipelineRun& run, TimePoint now, bool color) {
-  return {StatusSymbol(run.Status, color),
-          ProviderLabel(run.Provider, color),
-          run.Repository.String(),
-          run.Pipeline.String(),
-          run.Branch.String(),
-          FormatDurationMs(run.DurationMs),
-          TimeAgo(run.UpdatedAtTime(), now)};
+  Cells cells(kRunColumns);
+  forEachRunColumn(
+      [&](RunColumn column) { appendRunValue(cells[column], run, column, now, color); });
+  return cells;
 }
 
 std::string RunsTableRow(const domain::PipelineRun& run, TimePoint now, bool color) {
-  return RunsTable().Row(RunCells(run, now, color));
+  std::string row;
+  appendRunsTableRow(row, run, now, color);
+  return row;
 }
 
 namespace {
+
+// How much of a long table is handed on at a time: small enough to stay in the cache and to
+// be written before the next piece reuses the buffer.
+constexpr std::size_t kPieceBytes = 64 * 1024;
 
 const domain::PipelineRun& runAt(const std::vector<domain::PipelineRun>& runs, std::size_t i) {
   return runs[i];
 }
 const domain::PipelineRun& runAt(domain::RunRefs runs, std::size_t i) { return *runs[i]; }
 
-// RenderRunsWindow over a list of runs or of pointers to runs.
-template <class Runs>
-std::string renderRunsWindow(const Runs& runs, std::size_t first, std::size_t count, TimePoint now,
-                             const RowMarker& markRow, bool color) {
-  if (runs.empty()) return emptyRunsTable(color);
-  first = std::min(first, runs.size());
-  const std::size_t end = std::min(runs.size(), first + count);
-  std::string out;
-  if (first > 0) out = fmt::format("... {} more runs above\n", first);
-  out += RunsTable().Header(color);
-  for (std::size_t i = first; i < end; ++i) {
-    const std::string row = markRow(i, RunsTableRow(runAt(runs, i), now, color));
-    if (i == first) {
-      // Rows are padded to their columns, so the first tells the size of the others, give or
-      // take colours and a longer last value: the table is sized once, not copied each time
-      // it doubles (100,000 rows are about 10 MB).
-      out.reserve(out.size() + (end - first) * (row.size() + 1) * 5 / 4);
+// The window of RenderRunsWindow appended to `out`, each row by `appendRow(out, index)`. With
+// a sink, `out` is handed to it and emptied whenever it holds a piece, and once at the end;
+// without, it grows to the whole table.
+template <class Runs, class AppendRow>
+void renderRunsWindow(std::string& out, const Runs& runs, std::size_t first, std::size_t count,
+                      bool color, const AppendRow& appendRow, const TextSink* sink) {
+  if (runs.empty()) {
+    out += emptyRunsTable(color);
+  } else {
+    first = std::min(first, runs.size());
+    const std::size_t end = std::min(runs.size(), first + count);
+    if (first > 0) fmt::format_to(std::back_inserter(out), "... {} more runs above\n", first);
+    out += RunsTable().Header(color);
+    if (sink != nullptr) out.reserve(kPieceBytes * 5 / 4);
+    for (std::size_t i = first; i < end; ++i) {
+      const std::size_t rowStart = out.size();
+      out += '\n';
+      appendRow(out, i);
+      if (sink != nullptr) {
+        if (out.size() < kPieceBytes) continue;
+        (*sink)(out);
+        out.clear();
+      } else if (i == first) {
+        // Rows are padded to their columns, so the first tells the size of the others, give
+        // or take colours and a longer last value: the table is sized once, not copied each
+        // time it doubles (100,000 rows are about 10 MB).
+        out.reserve(out.size() + (end - first) * (out.size() - rowStart) * 5 / 4);
+      }
     }
-    out += '\n';
-    out += row;
+    out += moreRunsBelow(runs.size() - end);
   }
-  return out + moreRunsBelow(runs.size() - end);
+  if (sink != nullptr) (*sink)(out);
+}
+
+template <class Runs>
+std::string renderMarkedRunsWindow(const Runs& runs, std::size_t first, std::size_t count,
+                                   TimePoint now, const RowMarker& markRow, bool color) {
+  std::string out;
+  renderRunsWindow(
+      out, runs, first, count, color,
+      [&](std::string& text, std::size_t i) {
+        text += markRow(i, RunsTableRow(runAt(runs, i), now, color));
+      },
+      nullptr);
+  return out;
+}
+
+// RenderRunsTable into `out`, through `sink` when there is one.
+void renderRunsTable(std::string& out, const std::vector<domain::PipelineRun>& runs,
+                     std::int64_t limit, TimePoint now, bool color, const TextSink* sink) {
+  renderRunsWindow(
+      out, runs, 0, rowsShown(runs, limit), color,
+      [&](std::string& text, std::size_t i) { appendRunsTableRow(text, runs[i], now, color); },
+      sink);
 }
 
 }  // namespace
@@ -110,19 +206,25 @@ std::string renderRunsWindow(const Runs& runs, std::size_t first, std::size_t co
 std::string RenderRunsWindow(const std::vector<domain::PipelineRun>& runs, std::size_t first,
                              std::size_t count, TimePoint now, const RowMarker& markRow,
                              bool color) {
-  return renderRunsWindow(runs, first, count, now, markRow, color);
+  return renderMarkedRunsWindow(runs, first, count, now, markRow, color);
 }
 
 std::string RenderRunsWindow(domain::RunRefs runs, std::size_t first, std::size_t count,
                              TimePoint now, const RowMarker& markRow, bool color) {
-  return renderRunsWindow(runs, first, count, now, markRow, color);
+  return renderMarkedRunsWindow(runs, first, count, now, markRow, color);
 }
 
 std::string RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
                             TimePoint now, bool color) {
-  return RenderRunsWindow(
-      runs, 0, rowsShown(runs, limit), now, [](std::size_t, std::string row) { return row; },
-      color);
+  std::string out;
+  renderRunsTable(out, runs, limit, now, color, nullptr);
+  return out;
+}
+
+void RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
+                     TimePoint now, bool color, const TextSink& sink) {
+  std::string piece;
+  renderRunsTable(piece, runs, limit, now, color, &sink);
 }
 
 std::string RenderWideRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,

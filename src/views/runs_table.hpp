@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/clock.hpp"
@@ -40,6 +41,15 @@ std::string RenderRunsWindow(domain::RunRefs runs, std::size_t first, std::size_
 // not shown; "No pipeline runs found" for an empty list. No final line break.
 std::string RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
                             TimePoint now, bool color);
+
+// Gets a long text piece by piece, in order.
+using TextSink = std::function<void(std::string_view piece)>;
+
+// The same table handed to `sink` in pieces of some tens of kilobytes, so that a table of
+// 100,000 runs (about 10 MB) is never held whole: its pages would be touched once only to be
+// written and freed.
+void RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
+                     TimePoint now, bool color, const TextSink& sink);
 
 // The runs table for copying from: repository, pipeline and branch whole, each column as wide
 // as its longest value among the rows shown, and the run's id last, ready for "zelk run".

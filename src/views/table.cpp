@@ -39,24 +39,45 @@ std::string Table::Header(bool color) const {
 }
 
 std::string Table::Row(const Cells& cells) const {
-  std::string line = rowIndent;
+  std::string line;
+  RowWriter row(*this, line);
   const std::size_t count = std::min(cells.size(), columns.size());
-  for (std::size_t i = 0; i < count; ++i) {
-    const Column& column = columns[i];
-    if (i > 0) line += ' ';
-    std::string cut;
-    std::string_view value = cells[i];
-    if (column.truncate && column.width != kFitContent) {
-      cut = Truncate(value, column.width);
-      value = cut;
-    }
-    if (i + 1 == count && !padLastValue) {
-      line += value;
-    } else {
-      line += aligned(value, column);
-    }
-  }
+  for (std::size_t i = 0; i < count; ++i) row.Value(cells[i]);
+  row.End();
   return line;
+}
+
+RowWriter::RowWriter(const Table& table, std::string& out) : table_(table), out_(out) {
+  out_ += table_.rowIndent;
+}
+
+std::string& RowWriter::Next() {
+  if (started_) {
+    layOutValue(false);
+    out_ += ' ';
+    ++column_;
+  }
+  started_ = true;
+  valueStart_ = out_.size();
+  return out_;
+}
+
+void RowWriter::End() {
+  if (started_) layOutValue(true);
+  started_ = false;
+}
+
+void RowWriter::layOutValue(bool last) {
+  const Column& column = table_.columns[column_];
+  if (column.truncate && column.width != kFitContent) {
+    TruncateFrom(out_, valueStart_, column.width);
+  }
+  if (last && !table_.padLastValue) return;
+  if (column.align == Align::Left) {
+    style::PadRightFrom(out_, valueStart_, column.width);
+  } else {
+    style::PadLeftFrom(out_, valueStart_, column.width);
+  }
 }
 
 }  // namespace zelk::views

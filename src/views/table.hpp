@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "style/style.hpp"
@@ -48,6 +49,32 @@ struct Table {
   std::string Header(bool color) const;
   // The values laid out like the titles, after the row indent; no line break.
   std::string Row(const Cells& cells) const;
+};
+
+// Writes one row of a table at the end of `out`, each value where it goes: it is cut and
+// padded in place, so a long table builds no string per value or per row. The row is the
+// one Table::Row makes of the same values.
+class RowWriter {
+ public:
+  // Starts the row with the table's row indent.
+  RowWriter(const Table& table, std::string& out);
+
+  // Lays out the value before (cut and padded to its column, then the blank between columns)
+  // and returns the text to append the next value to; at most one value per column.
+  std::string& Next();
+  void Value(std::string_view value) { Next() += value; }
+  // Lays out the last value; the row ends there, with no line break.
+  void End();
+
+ private:
+  // Cuts the value being written to its column, and pads it unless it is the row's last.
+  void layOutValue(bool last);
+
+  const Table& table_;
+  std::string& out_;
+  std::size_t column_ = 0;
+  std::size_t valueStart_ = 0;
+  bool started_ = false;
 };
 
 }  // namespace zelk::views

@@ -299,6 +299,51 @@ TEST_F(OneShotTest, ForcedColourLinesUpLikePlainTextAndNoColorWins) {
   }
 }
 
+// A table far longer than what zelk writes at a time comes out whole and in order, in colour
+// too, and with a limit ends on the line of runs not shown.
+TEST_F(OneShotTest, ALongRunsTableComesOutWholeAndInOrder) {
+  constexpr int kRuns = 2'000;
+  std::string body = R"({"data":[)";
+  std::string rows;
+  for (int i = 0; i < kRuns; ++i) {
+    const bool longName = i % 2 == 1;
+    const std::string repository =
+        fmt::format("acme/repo-{:04}{}", i, longName ? "-with-a-rather-long-name" : "");
+    if (i > 0) body += ',';
+    body += fmt::format(
+        R"({{"id":"{}","provider":"{}","repository":"{}","pipeline":"CI","branch":"main",)"
+        R"("status":"{}","updatedAt":"not a time","durationMs":{}}})",
+        i, i % 2 == 0 ? "github" : "gitlab", repository, i % 2 == 0 ? "success" : "failure",
+        3'600'000 + i * 60'000);
+    rows += fmt::format(" {}   {}   {:<25} CI                   main            {:<10} -\n",
+                        i % 2 == 0 ? "✓" : "✗", i % 2 == 0 ? "GH" : "GL",
+                        longName ? repository.substr(0, 22) + "..." : repository,
+                        fmt::format("{}h {}m", 1 + i / 60, i % 60));
+  }
+  body += "]}";
+  server_.SetFixture("/v1/runs", 200, body);
+  const std::string header =
+      "St  Src  Repository                Pipeline             Branch          Duration   Age"
+      "       \n";
+  const std::string expected =
+      "Total: 2000  │  Running: 0  │  Succeeded: 1000  │  Failed: 1000  │  Success rate: 50%\n\n" +
+      header + rows;
+
+  const ProgramResult plain = zelk({"runs"});
+  ASSERT_EQ(plain.ExitCode, 0) << plain.Err;
+  EXPECT_EQ(plain.Out, expected);
+  const ProgramResult coloured = zelk({"runs"}, {{"CLICOLOR_FORCE", "1"}});
+  ASSERT_EQ(coloured.ExitCode, 0) << coloured.Err;
+  EXPECT_EQ(withoutEscapes(coloured.Out), expected);
+
+  const ProgramResult limited = zelk({"runs", "--limit", "1500"});
+  ASSERT_EQ(limited.ExitCode, 0) << limited.Err;
+  std::size_t cut = 0;
+  for (int i = 0; i < 1500; ++i) cut = rows.find('\n', cut) + 1;
+  EXPECT_EQ(limited.Out, expected.substr(0, expected.size() - rows.size()) + rows.substr(0, cut) +
+                             "... and 500 more runs\n");
+}
+
 struct FailingCase {
   std::vector<std::string> args;
   std::string path;  // the request that fails

@@ -73,6 +73,32 @@ TEST(Pad, RightPaddingIsNotSwallowedByAnUnterminatedEscape) {
   }
 }
 
+// In place, only what follows the start is measured and padded: whatever the row holds
+// before it (wide characters, escape sequences, a sequence left open) counts for nothing.
+TEST(Pad, InPlaceFormsPadOnlyWhatFollowsTheStart) {
+  struct Case {
+    std::string before;
+    std::string text;
+    std::int64_t width;
+  } cases[] = {
+      {"", "ab", 5},
+      {"日本語 ", "ab", 5},
+      {"\x1b[1mx\x1b[0m ", "\x1b[32m✓\x1b[0m", 3},
+      {"\x1b[38;5", "ab", 4},
+      {"abcdefgh", "", 2},
+      {"é ", "abcdef", 3},
+      {"xy", "ab\x1b[38;5", 6},
+  };
+  for (const Case& c : cases) {
+    std::string right = c.before + c.text;
+    PadRightFrom(right, c.before.size(), c.width);
+    EXPECT_EQ(right, c.before + PadRight(c.text, c.width)) << c.before << "|" << c.text;
+    std::string left = c.before + c.text;
+    PadLeftFrom(left, c.before.size(), c.width);
+    EXPECT_EQ(left, c.before + PadLeft(c.text, c.width)) << c.before << "|" << c.text;
+  }
+}
+
 TEST(JoinVertical, StacksBlocksWithEmptyBlocksAsEmptyLines) {
   EXPECT_EQ(JoinVertical({}), "");
   EXPECT_EQ(JoinVertical({"a"}), "a");

@@ -102,6 +102,37 @@ TEST(Truncate, CutsBytesAndNeverSplitsACharacter) {
   }
 }
 
+// In place, only what follows the start is cut: the bytes before it are neither counted nor
+// backed off into, even when they end inside a character.
+TEST(Truncate, InPlaceFormCutsOnlyWhatFollowsTheStart) {
+  struct Case {
+    std::string before;
+    std::string text;
+    std::int64_t max;
+  } cases[] = {
+      {"日本語", "abcdefgh", 6}, {"prefix ", "abcdéfgh", 8},  {"\xe6\x97", "日本語です", 5},
+      {"x", "日本語です", 2},    {"long prefix", "short", 9}, {"ab", "abcdef", 0},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.before + c.text;
+    TruncateFrom(text, c.before.size(), c.max);
+    EXPECT_EQ(text, c.before + Truncate(c.text, c.max)) << c.before << "|" << c.text;
+  }
+}
+
+// The appending forms add to what the text holds and write what the others return.
+TEST(TimeAgo, AppendingFormsWriteAfterWhatIsThere) {
+  std::string out = "age ";
+  AppendTimeAgo(out, kNow - 90s, kNow);
+  out += ", duration ";
+  AppendDurationMs(out, 3'725'000);
+  out += ", ";
+  AppendDurationMs(out, 0);
+  out += ", ";
+  AppendTimeAgo(out, ZeroTime, kNow);
+  EXPECT_EQ(out, "age 1m ago, duration 1h 2m, -, -");
+}
+
 TEST(BarChart, FillsInProportionAndAlwaysHasTheWidth) {
   auto bar = [](int full, int light) {
     std::string out;

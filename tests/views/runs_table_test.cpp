@@ -1,9 +1,11 @@
 #include "views/runs_table.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "style/styled_text.hpp"
@@ -103,6 +105,47 @@ TEST(RunsTableColour, LinesUpExactlyAsWithoutColour) {
   EXPECT_NE(coloured, plain);
   EXPECT_EQ(StripEscapes(coloured), plain);
   EXPECT_EQ(StripEscapes(RenderRunDetail(runs[0], kNow, color)), plainDetail);
+}
+
+// A table handed on in pieces is the table, byte for byte: no row lost, doubled or split
+// differently at a piece's edge, the header, the empty form and the line of runs not shown
+// included. A long one comes in several pieces, none of them the whole table.
+TEST(RunsTablePieces, JoinIntoTheWholeTable) {
+  const std::vector<std::string> statuses = {"success", "failure", "running", "queued", "odd"};
+  const std::vector<std::string> providers = {"github", "gitlab", "azure-devops",
+                                              "日本語プロバイダ"};
+  std::vector<domain::PipelineRun> many;
+  for (int i = 0; i < 3000; ++i) {
+    const auto n = static_cast<std::size_t>(i);
+    many.push_back(RunBuilder(std::to_string(i))
+                       .Repository(fmt::format("acme/repository-{}{}", i, std::string(n % 12, 'x')))
+                       .Branch(i % 7 == 0 ? "feature/日本語のブランチ" : "main")
+                       .Status(statuses[n % statuses.size()])
+                       .Provider(providers[n % providers.size()])
+                       .UpdatedAgo(std::chrono::minutes(i))
+                       .DurationMs(i * 1'234));
+  }
+  const std::vector<domain::PipelineRun> few(many.begin(), many.begin() + 3);
+  struct Case {
+    const std::vector<domain::PipelineRun>* runs;
+    std::int64_t limit;
+  };
+  const std::vector<domain::PipelineRun> none;
+  for (const bool color : {false, true}) {
+    for (const Case& c : {Case{&many, 0}, Case{&many, 2'500}, Case{&few, 0}, Case{&none, 0}}) {
+      const std::string whole = RenderRunsTable(*c.runs, c.limit, kNow, color);
+      std::vector<std::string> pieces;
+      RenderRunsTable(*c.runs, c.limit, kNow, color,
+                      [&](std::string_view piece) { pieces.emplace_back(piece); });
+      std::string joined;
+      for (const std::string& piece : pieces) joined += piece;
+      EXPECT_EQ(joined, whole) << c.runs->size() << " runs, limit " << c.limit;
+      if (c.runs == &many) {
+        EXPECT_GT(pieces.size(), 2u);
+        for (const std::string& piece : pieces) EXPECT_LT(piece.size(), whole.size() / 2);
+      }
+    }
+  }
 }
 
 TEST(RunsSummary, CountsAndRate) {

@@ -57,6 +57,37 @@ TEST_F(TableTest, FittedColumnsTakeTheLongestOfTitleAndValues) {
   EXPECT_EQ(table.Row(rows[1]), "12345 x    1h ago");
 }
 
+// Values written in place, after whatever the text holds, lay out as Row lays them out: cut,
+// padded on either side, the last one left unpadded when the table asks.
+TEST_F(TableTest, RowWriterAppendsTheRowThatRowMakes) {
+  Table table{.columns = {{.title = "Name", .width = 8, .truncate = true},
+                          {.title = "Runs", .width = 5, .align = Align::Right},
+                          {.title = "Cut", .width = 5, .align = Align::Right, .truncate = true},
+                          {.title = "Age", .width = 8}},
+              .rowIndent = "  "};
+  const std::vector<Cells> rows = {{"a-long-name", "12", "abcdefg", "5m"},
+                                   {"日本語", "\x1b[1m7\x1b[0m", "é", "1h ago"},
+                                   {"web", "1"},
+                                   {}};
+  for (const bool padLast : {true, false}) {
+    table.padLastValue = padLast;
+    for (const Cells& cells : rows) {
+      std::string out = "before\n";
+      RowWriter row(table, out);
+      for (const std::string& value : cells) {
+        // A value may be written in several appends.
+        const std::size_t half = value.size() / 2;
+        row.Next() += value.substr(0, half);
+        out += value.substr(half);
+      }
+      row.End();
+      EXPECT_EQ(out, "before\n" + table.Row(cells)) << padLast << " " << cells.size();
+    }
+  }
+  table.padLastValue = true;
+  EXPECT_EQ(table.Row(rows[0]), "  a-lon...    12 ab... 5m      ");
+}
+
 TEST(TableColour, TitlesTakeTheTableStyleAndRowsStayPlain) {
   constexpr bool color = true;
   const Table table{.columns = {{.title = "A", .width = 2}}, .rowIndent = " "};
