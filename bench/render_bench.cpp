@@ -9,9 +9,14 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "api/decode.hpp"
 #include "domain/run.hpp"
+#include "tools/mock/dataset.hpp"
+#include "tools/mock/ended_runs.hpp"
+#include "tools/mock/wire_encode.hpp"
 #include "views/format.hpp"
 #include "views/runs_table.hpp"
 
@@ -89,6 +94,54 @@ void BM_RenderSummary(benchmark::State& state) {
   perRun(state, runs.size());
 }
 
+// 100,000 runs as `zelk runs` holds them: decoded from the mock service's answer, their texts
+// pointing into the body, so that reading a row's values touches the body where the run was.
+constexpr zelk::mock::Millis kDecodedOrigin = 1'797'000'000'000;
+// The instant the service answered: the runs' ages are those of the week before it.
+const zelk::TimePoint kDecodedNow{std::chrono::milliseconds(kDecodedOrigin)};
+
+const std::vector<PipelineRun>& decodedRuns() {
+  static const std::vector<PipelineRun> runs = [] {
+    constexpr zelk::mock::Millis kOrigin = kDecodedOrigin;
+    const zelk::mock::Dataset dataset(1, 100'000, kOrigin);
+    zelk::mock::EndedRuns ended;
+    auto decoded = zelk::api::decode<std::vector<PipelineRun>>(
+        zelk::mock::EncodeRuns(dataset, kOrigin, 7, ended));
+    return decoded ? std::move(*decoded) : std::vector<PipelineRun>{};
+  }();
+  return runs;
+}
+
+// The reference over decoded runs: their fields joined as above.
+void BM_ReferenceJoinDecodedFields(benchmark::State& state) {
+  const auto& runs = decodedRuns();
+  for (auto _ : state) {
+    std::string out;
+    for (const PipelineRun& run : runs) {
+      out += fmt::format(" {} {} {} {} {} {} {}\n", run.Status, run.Provider, run.Repository,
+                         run.Pipeline, run.Branch, run.DurationMs, run.UpdatedAt);
+    }
+    benchmark::DoNotOptimize(out);
+  }
+  perRun(state, runs.size());
+}
+
+// The decoded runs' table as `zelk runs` writes it: piece by piece, each piece passed on and
+// its buffer reused.
+void BM_RenderDecodedRunsTableInPieces(benchmark::State& state) {
+  const auto& runs = decodedRuns();
+  const bool color = state.range(0) != 0;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    zelk::views::RenderRunsTable(runs, 0, kDecodedNow, color, [&bytes](std::string_view piece) {
+      benchmark::DoNotOptimize(piece.data());
+      bytes += piece.size();
+    });
+  }
+  benchmark::DoNotOptimize(bytes);
+  perRun(state, runs.size());
+}
+
 BENCHMARK(BM_ReferenceJoinFields)
     ->ArgName("runs")
     ->Arg(1'000)
@@ -98,6 +151,12 @@ BENCHMARK(BM_ReferenceJoinFields)
 BENCHMARK(BM_RenderRunsTable)
     ->ArgNames({"runs", "colour"})
     ->ArgsProduct({{1'000, 10'000, 100'000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReferenceJoinDecodedFields)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderDecodedRunsTableInPieces)
+    ->ArgName("colour")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderSummary)
     ->ArgName("runs")
