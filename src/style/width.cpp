@@ -36,8 +36,13 @@ bool isPrintableASCII(std::string_view text) {
   return true;
 }
 
+// The blanks that bring a text of `length` code points to `width`.
+std::size_t blanks(std::int64_t length, std::int64_t width) {
+  return static_cast<std::size_t>(std::max<std::int64_t>(0, width - length));
+}
+
 std::size_t padding(std::string_view text, std::int64_t width) {
-  return static_cast<std::size_t>(std::max<std::int64_t>(0, width - VisibleLength(text)));
+  return blanks(VisibleLength(text), width);
 }
 
 // `text` without an escape sequence that its end cut off. Blanks after such a sequence would
@@ -92,6 +97,11 @@ std::string PadLeft(std::string_view text, std::int64_t width) {
 
 void PadRightFrom(std::string& text, std::size_t from, std::int64_t width) {
   const std::string_view value = std::string_view(text).substr(from);
+  // Nearly every value is printable ASCII: no escape to drop, and a byte is a code point.
+  if (isPrintableASCII(value)) {
+    text.append(blanks(static_cast<std::int64_t>(value.size()), width), ' ');
+    return;
+  }
   text.resize(from + withoutCutOffEscape(value).size());
   text.append(padding(std::string_view(text).substr(from), width), ' ');
 }

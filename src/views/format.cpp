@@ -1,5 +1,6 @@
 #include "views/format.hpp"
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -17,17 +18,18 @@ using namespace std::chrono_literals;
 
 // Whole seconds (positive) as "59s", "1m 1s", "1m", "25h 1m", appended to `out`. Both duration
 // formatters land here, so milliseconds never have to be turned into nanoseconds (which could
-// overflow).
+// overflow). Formats here and in AppendTimeAgo are compiled: the runs table formats two on every
+// row, and parsing them at run time cost about a tenth of a row.
 void appendSeconds(std::string& out, std::int64_t seconds) {
   auto to = std::back_inserter(out);
   if (seconds < 60) {
-    fmt::format_to(to, "{}s", seconds);
+    fmt::format_to(to, FMT_COMPILE("{}s"), seconds);
   } else if (seconds >= 3600) {
-    fmt::format_to(to, "{}h {}m", seconds / 3600, seconds / 60 % 60);
+    fmt::format_to(to, FMT_COMPILE("{}h {}m"), seconds / 3600, seconds / 60 % 60);
   } else if (seconds % 60 == 0) {
-    fmt::format_to(to, "{}m", seconds / 60);
+    fmt::format_to(to, FMT_COMPILE("{}m"), seconds / 60);
   } else {
-    fmt::format_to(to, "{}m {}s", seconds / 60, seconds % 60);
+    fmt::format_to(to, FMT_COMPILE("{}m {}s"), seconds / 60, seconds % 60);
   }
 }
 
@@ -64,13 +66,16 @@ void AppendTimeAgo(std::string& out, TimePoint t, TimePoint now) {
   auto to = std::back_inserter(out);
   auto elapsed = now - t;
   if (elapsed < 60s) {
-    fmt::format_to(to, "{}s ago", duration_cast<std::chrono::seconds>(elapsed).count());
+    fmt::format_to(to, FMT_COMPILE("{}s ago"),
+                   duration_cast<std::chrono::seconds>(elapsed).count());
   } else if (elapsed < 1h) {
-    fmt::format_to(to, "{}m ago", duration_cast<std::chrono::minutes>(elapsed).count());
+    fmt::format_to(to, FMT_COMPILE("{}m ago"),
+                   duration_cast<std::chrono::minutes>(elapsed).count());
   } else if (elapsed >= 24h) {
-    fmt::format_to(to, "{}d ago", duration_cast<std::chrono::hours>(elapsed).count() / 24);
+    fmt::format_to(to, FMT_COMPILE("{}d ago"),
+                   duration_cast<std::chrono::hours>(elapsed).count() / 24);
   } else {
-    fmt::format_to(to, "{}h ago", duration_cast<std::chrono::hours>(elapsed).count());
+    fmt::format_to(to, FMT_COMPILE("{}h ago"), duration_cast<std::chrono::hours>(elapsed).count());
   }
 }
 
