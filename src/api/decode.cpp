@@ -29,11 +29,14 @@ static_assert(ResponseBody::Padding >= simdjson::SIMDJSON_PADDING,
 
 using Body = std::shared_ptr<const ResponseBody>;
 
-// Reads the whole document into `record`, checking that nothing follows its root.
+// Reads the whole document into `record`, checking that nothing follows its root; the lists
+// inside records go into `lists`.
 template <class Record>
-std::expected<void, json::Failure> readDocument(const ResponseBody& body, Record& record) {
+std::expected<void, json::Failure> readDocument(const ResponseBody& body, Record& record,
+                                                std::shared_ptr<domain::RecordArena> lists) {
   auto reader = json::Reader::Over(body.data(), body.size(), body.readable());
   if (!reader) return std::unexpected(std::move(reader.error()));
+  reader->PlaceListsIn(std::move(lists));
   if (!json::readValue(*reader, record)) return std::unexpected(std::move(reader->failure()));
   if (!reader->AtEnd()) {
     reader->Invalid(simdjson::TRAILING_CONTENT);
@@ -60,13 +63,17 @@ std::string failureText(const ResponseBody& body, const json::Failure& failure) 
 // parser checks UTF-8 anyway, so well-formed bodies pay nothing for this.
 template <class Record>
 Result<Record> readBody(Body& body) {
+  // The arena's large blocks are worth huge pages, as the body is.
+  const auto lists = std::make_shared<domain::RecordArena>(&json::AdviseHugePagesIfLarge);
   Record record;
-  auto status = readDocument(*body, record);
+  auto status = readDocument(*body, record, lists);
   if (!status && status.error().error == simdjson::UTF8_ERROR) {
     body = std::make_shared<const ResponseBody>(ReplaceInvalidUTF8(body->View()));
     record = Record{};
-    status = readDocument(*body, record);
+    status = readDocument(*body, record, lists);
   }
+  // Before the records can reach another thread.
+  lists->Seal();
   if (!status) return Fail(failureText(*body, status.error()));
   return record;
 }

@@ -16,10 +16,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "api/json_reader.hpp"
 #include "core/text.hpp"
+#include "domain/record_arena.hpp"
 #include "domain/text.hpp"
 
 namespace zelk::api::json {
@@ -55,8 +57,8 @@ bool readValue(Reader& reader, std::optional<std::string>& out);
 bool readValue(Reader& reader, domain::Text& out);
 bool readValue(Reader& reader, std::int64_t& out);
 bool readValue(Reader& reader, double& out);
-template <class T>
-bool readValue(Reader& reader, std::vector<T>& out);
+template <class T, class Allocator>
+bool readValue(Reader& reader, std::vector<T, Allocator>& out);
 template <class Record>
 bool readValue(Reader& reader, Record& out);
 
@@ -175,8 +177,16 @@ bool readValue(Reader& reader, Record& out) {
   return true;
 }
 
-template <class T>
-bool readValue(Reader& reader, std::vector<T>& out) {
+// Makes room in `out` for `count` more items; a large list gets huge pages before its first
+// item is written.
+template <class T, class Allocator>
+void reserveMore(std::vector<T, Allocator>& out, std::size_t count) {
+  out.reserve(out.size() + count);
+  AdviseHugePagesIfLarge(out.data(), out.capacity() * sizeof(T));
+}
+
+template <class T, class Allocator>
+bool readValue(Reader& reader, std::vector<T, Allocator>& out) {
   if (reader.Peek() != '[') return reader.Mismatch("an array");
   reader.Advance();
   out.clear();
@@ -185,10 +195,13 @@ bool readValue(Reader& reader, std::vector<T>& out) {
     return true;
   }
   if (!reader.Descend()) return false;
-  out.reserve(reader.ItemsToReserve(sizeof(T)));
+  if constexpr (std::is_same_v<Allocator, domain::RecordAllocator<T>>) {
+    if (out.get_allocator().arena() != reader.ListArena()) out = std::vector<T, Allocator>(Allocator(reader.ListArena()));
+  }
+  reserveMore(out, reader.ItemsToReserve(sizeof(T)));
   for (std::size_t index = 0;; ++index) {
     // An estimate that fell short: the rest are counted, so the list grows only once.
-    if (out.size() == out.capacity()) out.reserve(out.size() + reader.CountItems());
+    if (out.size() == out.capacity()) reserveMore(out, reader.CountItems());
     T& slot = out.emplace_back();
     if (reader.Peek() == 'n') {
       if (!reader.ReadNull()) return false;

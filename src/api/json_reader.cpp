@@ -69,6 +69,10 @@ const std::uint32_t* passItems(const char* body, const std::uint32_t* first,
 
 }  // namespace
 
+void AdviseHugePagesIfLarge(void* start, std::size_t bytes) {
+  if (bytes >= platform::kHugePageWorthy) platform::AdviseHugePages(start, bytes);
+}
+
 void Failure::PrependMember(std::string_view key) {
   if (path.empty()) {
     path = key;

@@ -13,11 +13,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "api/parser_pool.hpp"
+#include "domain/record_arena.hpp"
 
 namespace zelk::api::json {
 
@@ -46,6 +48,10 @@ struct Number {
 
   double AsDouble() const;
 };
+
+// Asks for huge pages on a list's memory, before anything is written to it, when it is large
+// enough to gain from them.
+void AdviseHugePagesIfLarge(void* start, std::size_t bytes);
 
 // The white space JSON allows between tokens.
 inline bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
@@ -105,6 +111,10 @@ class Reader {
   // Moves past the value at the cursor, checking it as strictly as one that is read.
   bool Skip();
 
+  // Where the lists inside records go: an arena that the lists keep alive, or none (the heap).
+  void PlaceListsIn(std::shared_ptr<domain::RecordArena> arena) { lists_ = std::move(arena); }
+  const std::shared_ptr<domain::RecordArena>& ListArena() const noexcept { return lists_; }
+
   // Records `failure` and returns false, so that readers can `return Fail(...)`.
   bool Fail(Failure failure);
   // The body is not valid JSON.
@@ -144,6 +154,7 @@ class Reader {
   std::size_t depth_ = 0;
   std::size_t estimateBudget_ = 0;  // bytes that estimated item counts may still claim
   std::string scratch_;
+  std::shared_ptr<domain::RecordArena> lists_;
   Failure failure_;
 };
 

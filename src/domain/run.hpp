@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/clock.hpp"
+#include "domain/record_arena.hpp"
 #include "domain/run_status.hpp"
 #include "domain/text.hpp"
 
@@ -34,6 +35,10 @@ struct Job {
   bool operator==(const Job&) const = default;
 };
 
+// A run's jobs. The decoder places the jobs of all the runs of a response in an arena that
+// the lists keep alive; a list made anywhere else, or a copy, is on the heap.
+using JobList = std::vector<Job, RecordAllocator<Job>>;
+
 struct PipelineRun {
   Text ID;
   Text InternalID;
@@ -50,7 +55,7 @@ struct PipelineRun {
   Text UpdatedAt;
   Text URL;
   std::int64_t DurationMs = 0;
-  std::vector<Job> Jobs;
+  JobList Jobs;
   // What the borrowed texts above point into: the decoded response, kept alive as long as
   // any run of it. It takes no part in comparing runs.
   TextStorage Storage;

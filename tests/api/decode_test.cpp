@@ -228,7 +228,7 @@ TEST(DecodeTest, KeysDifferingInASCIICaseMatchAndExactKeysWin) {
   EXPECT_EQ(runs[0].Repository, "acme/x");
   EXPECT_EQ(runs[0].DurationMs, 5);
   EXPECT_EQ(runs[1].ID, "exact");
-  EXPECT_EQ(runs[1].Jobs, (std::vector<Job>{Job{.Name = "exact"}}));
+  EXPECT_EQ(runs[1].Jobs, (domain::JobList{Job{.Name = "exact"}}));
   EXPECT_EQ(runs[2].ID, "exact");
   EXPECT_EQ(runs[3].ID, "escaped");
 
@@ -248,7 +248,7 @@ TEST(DecodeTest, NullOrAbsentMembersLeaveZeroValues) {
   EXPECT_EQ(runs[0], PipelineRun{});
   EXPECT_EQ(runs[1], PipelineRun{});
   EXPECT_EQ(runs[2], PipelineRun{});
-  EXPECT_EQ(runs[3].Jobs, (std::vector<Job>{Job{}, Job{.Name = "lint"}}));
+  EXPECT_EQ(runs[3].Jobs, (domain::JobList{Job{}, Job{.Name = "lint"}}));
 
   const auto orgs = decodeOK<std::vector<domain::Connection>>(
       R"json({"data": [{"orgs": ["a", null, "c"], "scopes": null}]})json");
@@ -535,6 +535,30 @@ TEST(DecodeTest, RunTextsPointIntoTheBodyTheRunsKeepAlive) {
   EXPECT_TRUE(watch.expired());
   EXPECT_EQ(owned.Repository, "acme/web");
   EXPECT_EQ(owned.Jobs.at(0).Name, "lint");
+}
+
+// The jobs of all the runs of a response lie in one arena, sealed before the runs are handed
+// over, which each list keeps alive: a run taken out of its list outlives the list.
+TEST(DecodeTest, JobsOfAResponseShareOneSealedArena) {
+  auto runs = decodeOK<Runs>(R"({"data": [{"id": "1", "jobs": [{"name": "a"}, {"name": "b"}]},)"
+                             R"( {"id": "2"}, {"id": "3", "jobs": [{"name": "c"}]}]})");
+  ASSERT_EQ(runs.size(), 3u);
+  const std::shared_ptr<domain::RecordArena> arena = runs[0].Jobs.get_allocator().arena();
+  ASSERT_NE(arena, nullptr);
+  EXPECT_EQ(runs[2].Jobs.get_allocator().arena(), arena);
+  EXPECT_TRUE(arena->Holds(runs[0].Jobs.data()));
+  EXPECT_TRUE(arena->Holds(runs[2].Jobs.data()));
+  EXPECT_EQ(arena->Allocate(1, 1), nullptr);
+
+  const std::weak_ptr<domain::RecordArena> watch = arena;
+  PipelineRun kept = std::move(runs[2]);
+  runs = decodeOK<Runs>(R"({"data": [{"id": "4", "jobs": [{"name": "d"}]}]})");
+  runs[0] = std::move(kept);
+  EXPECT_EQ(runs[0].Jobs.at(0).Name, "c");
+  EXPECT_EQ(runs[0].ID, "3");
+  EXPECT_FALSE(watch.expired());
+  runs.clear();
+  EXPECT_EQ(arena.use_count(), 1);
 }
 
 TEST(DecodeTest, RunsOfARepairedBodyKeepTheRepairedCopy) {

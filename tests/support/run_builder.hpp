@@ -74,7 +74,7 @@ class RunBuilder {
     urlSet_ = true;
     return set(run_.URL, std::move(url));
   }
-  RunBuilder& Jobs(std::vector<domain::Job> jobs) {
+  RunBuilder& Jobs(domain::JobList jobs) {
     run_.Jobs = std::move(jobs);
     return *this;
   }

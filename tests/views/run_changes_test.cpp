@@ -10,7 +10,7 @@ namespace {
 
 using zelk::testing::RunBuilder;
 
-domain::PipelineRun run(std::string status, std::vector<domain::Job> jobs) {
+domain::PipelineRun run(std::string status, domain::JobList jobs) {
   return RunBuilder("7").Status(std::move(status)).Jobs(std::move(jobs));
 }
 

@@ -1,0 +1,50 @@
+#include "domain/record_arena.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+namespace zelk::domain {
+namespace {
+
+// The first block holds the jobs of a hundred runs or so; each next one is twice the last, so
+// a response of any size takes a few dozen blocks at most, and the pages of a block's unused
+// end are never touched.
+constexpr std::size_t kFirstBlockBytes = std::size_t{64} << 10;
+
+}  // namespace
+
+RecordArena::~RecordArena() {
+  for (const Block& block : blocks_) ::operator delete(block.start);
+}
+
+void* RecordArena::Allocate(std::size_t bytes, std::size_t alignment) {
+  if (sealed_) return nullptr;
+  const auto misalignment = reinterpret_cast<std::uintptr_t>(next_) % alignment;
+  std::size_t skip = misalignment == 0 ? 0 : alignment - misalignment;
+  if (next_ == nullptr || bytes > static_cast<std::size_t>(end_ - next_) ||
+      skip > static_cast<std::size_t>(end_ - next_) - bytes) {
+    const std::size_t previous = blocks_.empty() ? kFirstBlockBytes / 2 : blocks_.back().size;
+    const std::size_t size = std::max(previous * 2, bytes);
+    blocks_.reserve(blocks_.size() + 1);
+    auto* start = static_cast<std::byte*>(::operator new(size));
+    blocks_.push_back({start, size});
+    if (onNewBlock_ != nullptr) onNewBlock_(start, size);
+    next_ = start;
+    end_ = start + size;
+    skip = 0;  // operator new aligns for every fundamental type
+  }
+  void* memory = next_ + skip;
+  next_ += skip + bytes;
+  return memory;
+}
+
+bool RecordArena::Holds(const void* memory) const noexcept {
+  const auto* byte = static_cast<const std::byte*>(memory);
+  // Newest first: a list is most often given back soon after it was made.
+  return std::any_of(blocks_.rbegin(), blocks_.rend(), [byte](const Block& block) {
+    return std::less_equal<>()(block.start, byte) && std::less<>()(byte, block.start + block.size);
+  });
+}
+
+}  // namespace zelk::domain
