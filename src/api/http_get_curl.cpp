@@ -13,6 +13,9 @@ namespace zelk::api {
 
 namespace {
 
+// libcurl's largest receive buffer.
+constexpr long kReceivePieceBytes = 512L * 1024;
+
 // The loaded library; everything below runs only after HttpGet has loaded it.
 const CurlLibrary& curl() { return **LoadCurl(); }
 
@@ -151,6 +154,8 @@ Result<HttpResponse> HttpGet(const std::string& url, const std::vector<std::stri
   setopt(h, CURLOPT_ERRORBUFFER, detail);
   setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
   setopt(h, CURLOPT_HEADERDATA, &exchange);
+  // Large bodies arrive in fewer, larger pieces: fewer reads from the socket and calls here.
+  setopt(h, CURLOPT_BUFFERSIZE, kReceivePieceBytes);
   setopt(h, CURLOPT_WRITEFUNCTION, onBody);
   setopt(h, CURLOPT_WRITEDATA, &exchange);
 

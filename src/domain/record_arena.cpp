@@ -2,17 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <new>
 
 namespace zelk::domain {
-namespace {
-
-// The first block holds the jobs of a hundred runs or so; each next one is twice the last, so
-// a response of any size takes a few dozen blocks at most, and the pages of a block's unused
-// end are never touched.
-constexpr std::size_t kFirstBlockBytes = std::size_t{64} << 10;
-
-}  // namespace
 
 RecordArena::~RecordArena() {
   for (const Block& block : blocks_) ::operator delete(block.start);
@@ -24,8 +17,10 @@ void* RecordArena::Allocate(std::size_t bytes, std::size_t alignment) {
   std::size_t skip = misalignment == 0 ? 0 : alignment - misalignment;
   if (next_ == nullptr || bytes > static_cast<std::size_t>(end_ - next_) ||
       skip > static_cast<std::size_t>(end_ - next_) - bytes) {
-    const std::size_t previous = blocks_.empty() ? kFirstBlockBytes / 2 : blocks_.back().size;
-    const std::size_t size = std::max(previous * 2, bytes);
+    // Blocks double, so a response of any size takes a few dozen at most; the pages of the
+    // last block's unused end are never touched.
+    const std::size_t size =
+        std::max(blocks_.empty() ? firstBlockBytes_ : blocks_.back().size * 2, bytes);
     blocks_.reserve(blocks_.size() + 1);
     auto* start = static_cast<std::byte*>(::operator new(size));
     blocks_.push_back({start, size});

@@ -4,10 +4,12 @@
 // 100,000 small allocations and touches their pages one by one.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace zelk::domain {
@@ -17,7 +19,12 @@ class RecordArena {
   // Told of every block the arena takes from the heap, such as to advise huge pages on it.
   using BlockHook = void (*)(void* start, std::size_t bytes);
 
-  explicit RecordArena(BlockHook onNewBlock = nullptr) noexcept : onNewBlock_(onNewBlock) {}
+  // The first block takes `firstBlockBytes`, each next one twice the last: a caller that knows
+  // roughly how much its lists need takes one or two blocks.
+  static constexpr std::size_t kSmallestBlock = std::size_t{64} << 10;
+  explicit RecordArena(BlockHook onNewBlock = nullptr,
+                       std::size_t firstBlockBytes = kSmallestBlock) noexcept
+      : onNewBlock_(onNewBlock), firstBlockBytes_(std::max(firstBlockBytes, kSmallestBlock)) {}
   ~RecordArena();
   RecordArena(const RecordArena&) = delete;
   RecordArena& operator=(const RecordArena&) = delete;
@@ -42,6 +49,7 @@ class RecordArena {
   std::byte* next_ = nullptr;
   std::byte* end_ = nullptr;
   BlockHook onNewBlock_;
+  std::size_t firstBlockBytes_;
   bool sealed_ = false;
 };
 
