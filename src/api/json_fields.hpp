@@ -196,7 +196,8 @@ bool readValue(Reader& reader, std::vector<T, Allocator>& out) {
   }
   if (!reader.Descend()) return false;
   if constexpr (std::is_same_v<Allocator, domain::RecordAllocator<T>>) {
-    if (out.get_allocator().arena() != reader.ListArena()) out = std::vector<T, Allocator>(Allocator(reader.ListArena()));
+    if (out.get_allocator().arena() != reader.ListArena())
+      out = std::vector<T, Allocator>(Allocator(reader.ListArena()));
   }
   reserveMore(out, reader.ItemsToReserve(sizeof(T)));
   for (std::size_t index = 0;; ++index) {

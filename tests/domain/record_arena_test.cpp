@@ -23,9 +23,9 @@ TEST(RecordArenaTest, HandsOutAlignedDisjointMemoryUntilSealed) {
     std::size_t bytes;
     std::size_t alignment;
   };
-  const std::vector<Request> requests = {{1, 1},        {24, 8},          {3, 2},
-                                         {80, 16},      {7, 4},           {100'000, 8},
-                                         {1 << 20, 16}, {(3 << 20) + 5, 8}, {5, 16}};
+  const std::vector<Request> requests = {{1, 1}, {24, 8},      {3, 2},        {80, 16},
+                                         {7, 4}, {100'000, 8}, {1 << 20, 16}, {(3 << 20) + 5, 8},
+                                         {5, 16}};
   blocksSeen.clear();
   RecordArena arena(&recordBlock);
   std::vector<std::pair<const std::byte*, std::size_t>> given;
@@ -42,13 +42,19 @@ TEST(RecordArenaTest, HandsOutAlignedDisjointMemoryUntilSealed) {
   }
   ASSERT_FALSE(blocksSeen.empty());
   EXPECT_LE(blocksSeen.size(), 8u);
-  for (std::size_t i = 1; i < blocksSeen.size(); ++i) EXPECT_GE(blocksSeen[i], 2 * blocksSeen[i - 1]);
+  for (std::size_t i = 1; i < blocksSeen.size(); ++i)
+    EXPECT_GE(blocksSeen[i], 2 * blocksSeen[i - 1]);
 
   const int elsewhere = 0;
   EXPECT_FALSE(arena.Holds(&elsewhere));
   arena.Seal();
   EXPECT_EQ(arena.Allocate(8, 8), nullptr);
   EXPECT_TRUE(arena.Holds(given.front().first));
+
+  // A caller that knows roughly what its lists need sizes the first block.
+  RecordArena sized(&recordBlock, std::size_t{3} << 20);
+  ASSERT_NE(sized.Allocate(8, 8), nullptr);
+  EXPECT_EQ(blocksSeen.back(), std::size_t{3} << 20);
 }
 
 JobList jobsIn(const std::shared_ptr<RecordArena>& arena, int count) {
