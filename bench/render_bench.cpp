@@ -68,8 +68,7 @@ void perRun(benchmark::State& state, std::size_t runs) {
 }
 
 // The reference: the same seven fields per run joined with blanks, no padding or styling.
-void BM_ReferenceJoinFields(benchmark::State& state) {
-  const auto& runs = runsOf(static_cast<std::size_t>(state.range(0)));
+void joinFields(benchmark::State& state, const std::vector<PipelineRun>& runs) {
   for (auto _ : state) {
     std::string out;
     for (const PipelineRun& run : runs) {
@@ -79,6 +78,10 @@ void BM_ReferenceJoinFields(benchmark::State& state) {
     benchmark::DoNotOptimize(out);
   }
   perRun(state, runs.size());
+}
+
+void BM_ReferenceJoinFields(benchmark::State& state) {
+  joinFields(state, runsOf(static_cast<std::size_t>(state.range(0))));
 }
 
 void BM_RenderRunsTable(benchmark::State& state) {
@@ -113,18 +116,7 @@ const std::vector<PipelineRun>& decodedRuns() {
 }
 
 // The reference over decoded runs: their fields joined as above.
-void BM_ReferenceJoinDecodedFields(benchmark::State& state) {
-  const auto& runs = decodedRuns();
-  for (auto _ : state) {
-    std::string out;
-    for (const PipelineRun& run : runs) {
-      out += fmt::format(" {} {} {} {} {} {} {}\n", run.Status, run.Provider, run.Repository,
-                         run.Pipeline, run.Branch, run.DurationMs, run.UpdatedAt);
-    }
-    benchmark::DoNotOptimize(out);
-  }
-  perRun(state, runs.size());
-}
+void BM_ReferenceJoinDecodedFields(benchmark::State& state) { joinFields(state, decodedRuns()); }
 
 // The decoded runs' table as `zelk runs` writes it: piece by piece, each piece passed on and
 // its buffer reused.
