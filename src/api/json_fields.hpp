@@ -12,11 +12,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "api/json_reader.hpp"
@@ -185,6 +187,40 @@ void reserveMore(std::vector<T, Allocator>& out, std::size_t count) {
   AdviseHugePagesIfLarge(out.data(), out.capacity() * sizeof(T));
 }
 
+// The first items of a list, read onto the stack before the list is given memory: a list that
+// ends within them (a run's jobs) is then sized exactly without being passed over first to
+// count its items.
+template <class T>
+class StagedItems {
+ public:
+  static constexpr std::size_t kCapacity = 16;
+
+  StagedItems() = default;
+  StagedItems(const StagedItems&) = delete;
+  StagedItems& operator=(const StagedItems&) = delete;
+  ~StagedItems() {
+    for (std::size_t i = 0; i < count_; ++i) at(i).~T();
+  }
+
+  bool Full() const noexcept { return count_ == kCapacity; }
+  std::size_t Size() const noexcept { return count_; }
+  // A new item in its zero value.
+  T& Add() { return *::new (static_cast<void*>(storage_ + count_++ * sizeof(T))) T(); }
+  // Moves the items to the end of `out`, which has room for them.
+  template <class Allocator>
+  void MoveTo(std::vector<T, Allocator>& out) {
+    for (std::size_t i = 0; i < count_; ++i) out.push_back(std::move(at(i)));
+  }
+
+ private:
+  T& at(std::size_t i) noexcept {
+    return *std::launder(reinterpret_cast<T*>(storage_ + i * sizeof(T)));
+  }
+
+  alignas(T) std::byte storage_[kCapacity * sizeof(T)];
+  std::size_t count_ = 0;
+};
+
 template <class T, class Allocator>
 bool readValue(Reader& reader, std::vector<T, Allocator>& out) {
   if (reader.Peek() != '[') return reader.Mismatch("an array");
@@ -199,11 +235,18 @@ bool readValue(Reader& reader, std::vector<T, Allocator>& out) {
     if (out.get_allocator().arena() != reader.ListArena())
       out = std::vector<T, Allocator>(Allocator(reader.ListArena()));
   }
-  reserveMore(out, reader.ItemsToReserve(sizeof(T)));
+  StagedItems<T> staged;
+  bool sized = false;
   for (std::size_t index = 0;; ++index) {
+    if (!sized && staged.Full()) {
+      // A long list: room for the items read and those the reader expects after them.
+      reserveMore(out, staged.Size() + reader.ItemsToReserve(sizeof(T)));
+      staged.MoveTo(out);
+      sized = true;
+    }
     // An estimate that fell short: the rest are counted, so the list grows only once.
-    if (out.size() == out.capacity()) reserveMore(out, reader.CountItems());
-    T& slot = out.emplace_back();
+    if (sized && out.size() == out.capacity()) reserveMore(out, reader.CountItems());
+    T& slot = sized ? out.emplace_back() : staged.Add();
     if (reader.Peek() == 'n') {
       if (!reader.ReadNull()) return false;
     } else if (!readValue(reader, slot)) {
@@ -214,6 +257,10 @@ bool readValue(Reader& reader, std::vector<T, Allocator>& out) {
     reader.Advance();
     if (next == ']') break;
     if (next != ',') return reader.Invalid(simdjson::TAPE_ERROR);
+  }
+  if (!sized) {
+    reserveMore(out, staged.Size());
+    staged.MoveTo(out);
   }
   reader.Ascend();
   return true;
