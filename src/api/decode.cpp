@@ -60,7 +60,9 @@ std::string failureText(const ResponseBody& body, const json::Failure& failure) 
 // Reads `body` into a Record in one walk. The parser refuses ill-formed UTF-8, but one
 // broken byte in a job name should not hide a whole run list: a repaired copy is read
 // instead, and `body` becomes that copy, since the record's texts point into it. The
-// parser checks UTF-8 anyway, so well-formed bodies pay nothing for this.
+// parser checks UTF-8 anyway, so well-formed bodies pay nothing for this. The walk may fail
+// on something else before it reaches the broken byte, so every failed read checks the
+// whole body.
 template <class Record>
 Result<Record> readBody(Body& body) {
   // The arena's large blocks are worth huge pages, as the body is. Decoded jobs take about as
@@ -71,7 +73,7 @@ Result<Record> readBody(Body& body) {
       std::make_shared<domain::RecordArena>(&json::AdviseHugePagesIfLarge, body->size() / 4);
   Record record;
   auto status = readDocument(*body, record, lists);
-  if (!status && status.error().error == simdjson::UTF8_ERROR) {
+  if (!status && !simdjson::validate_utf8(body->data(), body->size())) {
     body = std::make_shared<const ResponseBody>(ReplaceInvalidUTF8(body->View()));
     record = Record{};
     status = readDocument(*body, record, lists);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cstring>
@@ -45,26 +46,39 @@ std::string_view typeName(char first) {
 
 // Passes over the tokens from `first` to the end of the array they are in, or to `last`,
 // without a branch on each token's kind, which no predictor guesses in a run of braces,
-// keys, colons and commas: each token adds its change of depth, and a comma outside every
-// nested object and array one item. `items` counts the items begun; returns where it
-// stopped: at the array's closing token, or at `last`.
-const std::uint32_t* passItems(const char* body, const std::uint32_t* first,
-                               const std::uint32_t* last, std::size_t& items) noexcept {
+// keys, colons and commas: each token adds its change of depth (`depth`, carried from one
+// window to the next, counts from the array's own level), and a comma outside every nested
+// object and array one item. `items` counts the items begun; returns where it stopped: at
+// the array's closing token, or at `last`.
+const std::uint32_t* passItems(const char* window, const std::uint32_t* first,
+                               const std::uint32_t* last, std::size_t& items,
+                               std::ptrdiff_t& depth) noexcept {
   static constexpr auto kDepthChange = [] {
     std::array<std::int8_t, 256> change{};
     change['{'] = change['['] = 1;
     change['}'] = change[']'] = -1;
     return change;
   }();
-  std::ptrdiff_t depth = 0;
   const std::uint32_t* token = first;
   for (; token < last; ++token) {
-    const auto kind = static_cast<unsigned char>(body[*token]);
+    const auto kind = static_cast<unsigned char>(window[*token]);
     depth += kDepthChange[kind];
     if (depth < 0) break;
     items += static_cast<std::size_t>(kind == ',' && depth == 0);
   }
   return token;
+}
+
+// Where the string that is open at `stop` begins: the last quote after `start` that no
+// backslash escapes, as the index tells quotes apart.
+std::size_t openingQuote(const char* body, std::size_t start, std::size_t stop) noexcept {
+  for (std::size_t quote = stop; quote-- > start;) {
+    if (body[quote] != '"') continue;
+    std::size_t backslashes = 0;
+    while (quote - backslashes > start && body[quote - backslashes - 1] == '\\') ++backslashes;
+    if (backslashes % 2 == 0) return quote;
+  }
+  return start;
 }
 
 }  // namespace
@@ -105,38 +119,78 @@ double Number::AsDouble() const {
 }
 
 std::expected<Reader, Failure> Reader::Over(const char* body, std::size_t size,
-                                            std::size_t readable) {
+                                            std::size_t readable, std::size_t windowBytes) {
   if (readable < size + simdjson::SIMDJSON_PADDING) {
     return std::unexpected(
         Failure{.reason = simdjson::error_message(simdjson::INSUFFICIENT_PADDING),
                 .error = simdjson::INSUFFICIENT_PADDING});
   }
-  LentParsers parsers = LendParsers();
-  std::unique_ptr<simdjson::internal::dom_parser_implementation>& parser = parsers->index;
-  simdjson::error_code error = simdjson::SUCCESS;
-  const bool grown = parser == nullptr || parser->capacity() < size;
+  Reader reader(body, size, windowBytes, LendParsers());
+  if (!reader.loadWindow(0)) return std::unexpected(std::move(reader.failure_));
+  return reader;
+}
+
+std::size_t Reader::windowStop(std::size_t start, std::size_t length) const noexcept {
+  if (size_ - start <= length) return size_;
+  const std::size_t stop = start + length;
+  // A window that ends between two items of a list, after "},", ends where no string is
+  // open (unless a string holds those two bytes), so it is indexed once. Anywhere else is
+  // as correct: in JSON only a string can hold a character of several bytes, and a window
+  // that ends inside a string is cut short before it.
+  constexpr std::size_t kSearched = 4096;
+  for (std::size_t comma = stop - 1; comma > stop - std::min(kSearched, length / 2); --comma) {
+    if (body_[comma] == ',' && body_[comma - 1] == '}') return comma + 1;
+  }
+  return stop;
+}
+
+simdjson::error_code Reader::indexRange(std::size_t start, std::size_t stop) {
+  std::unique_ptr<simdjson::internal::dom_parser_implementation>& parser = parsers_->index;
+  const std::size_t length = stop - start;
   if (parser == nullptr) {
-    error = simdjson::get_active_implementation()->create_dom_parser_implementation(size, kMaxDepth,
-                                                                                    parser);
-  } else if (grown) {
-    error = parser->set_capacity(size);
+    if (auto error = simdjson::get_active_implementation()->create_dom_parser_implementation(
+            length, kMaxDepth, parser)) {
+      return error;
+    }
+  } else if (parser->capacity() < length) {
+    if (auto error = parser->set_capacity(length)) return error;
   }
-  // The index has room for four bytes for every byte of the body and fills four for each
-  // token: for a large body, as worth huge pages as the body itself.
-  const std::size_t indexBytes = size * sizeof(std::uint32_t);
-  if (!error && grown && indexBytes >= platform::kHugePageWorthy) {
-    platform::AdviseHugePages(parser->structural_indexes.get(), indexBytes);
+  return parser->stage1(reinterpret_cast<const std::uint8_t*>(body_ + start), length,
+                        simdjson::stage1_mode::regular);
+}
+
+bool Reader::loadWindow(std::size_t start) {
+  for (std::size_t length = windowBytes_;; length *= 2) {
+    std::size_t stop = windowStop(start, length);
+    simdjson::error_code error = indexRange(start, stop);
+    if (error == simdjson::UNCLOSED_STRING && stop < size_) {
+      // The window ends inside a string: end it before the string instead.
+      stop = openingQuote(body_, start, stop);
+      if (stop == start) continue;  // the string is longer than the window
+      error = indexRange(start, stop);
+    }
+    if (error) {
+      window_ = body_ + start;
+      next_ = end_ = nullptr;
+      lastWindow_ = true;
+      return Invalid(error);
+    }
+    const std::uint32_t* const first = parsers_->index->structural_indexes.get();
+    const std::size_t tokens = parsers_->index->n_structural_indexes;
+    lastWindow_ = stop == size_;
+    // The window's last token may be cut off where it ends: it begins the next window.
+    if (lastWindow_ || tokens > 1) {
+      window_ = body_ + start;
+      next_ = first;
+      end_ = first + (lastWindow_ ? tokens : tokens - 1);
+      return true;
+    }
   }
-  if (!error) {
-    error = parser->stage1(reinterpret_cast<const std::uint8_t*>(body), size,
-                           simdjson::stage1_mode::regular);
-  }
-  if (error) {
-    return std::unexpected(Failure{.reason = simdjson::error_message(error), .error = error});
-  }
-  const std::uint32_t* first = parser->structural_indexes.get();
-  const std::uint32_t* end = first + parser->n_structural_indexes;
-  return Reader(body, first, end, std::move(parsers));
+}
+
+char Reader::peekPastWindow() {
+  if (lastWindow_ || !loadWindow(offsetOf(end_))) return '\0';
+  return window_[*next_];
 }
 
 bool Reader::Descend() {
@@ -291,22 +345,34 @@ bool Reader::Skip() {
   }
 }
 
-std::size_t Reader::CountItems() const noexcept {
+std::size_t Reader::CountItems() {
   std::size_t items = 1;
-  passItems(body_, next_, end_, items);
+  std::ptrdiff_t depth = 0;
+  if (passItems(window_, next_, end_, items, depth) < end_ || lastWindow_) return items;
+  // The array goes on past this window: count on through the next ones, then index the
+  // window at the cursor again.
+  const std::size_t cursor = offsetOf(next_);
+  while (loadWindow(offsetOf(end_))) {
+    if (passItems(window_, next_, end_, items, depth) < end_ || lastWindow_) break;
+  }
+  loadWindow(cursor);
   return items;
 }
 
-std::size_t Reader::ItemsToReserve(std::size_t itemBytes) noexcept {
+std::size_t Reader::ItemsToReserve(std::size_t itemBytes) {
   constexpr std::ptrdiff_t kLookAhead = 4096;
+  // Look ahead in a whole window when this one is nearly passed.
+  if (end_ - next_ < kLookAhead && !lastWindow_) loadWindow(offsetOf(next_));
   std::size_t items = 1;
+  std::ptrdiff_t depth = 0;
   const std::uint32_t* const last = end_ - next_ > kLookAhead ? next_ + kLookAhead : end_;
-  const std::uint32_t* const stop = passItems(body_, next_, last, items);
-  if (stop < last || stop == end_) return items;
-  // A body's items vary little in tokens from one to the next: a tenth more is ample.
-  const auto seen = static_cast<double>(items);
-  const auto estimate = static_cast<std::size_t>(1.1 * seen * static_cast<double>(end_ - next_) /
-                                                 static_cast<double>(kLookAhead));
+  const std::uint32_t* const stop = passItems(window_, next_, last, items, depth);
+  if (stop < last || (stop == end_ && lastWindow_)) return items;
+  // A body's items vary little in size from one to the next: a tenth more is ample.
+  const auto seenBytes = static_cast<double>(*stop - *next_);
+  const auto leftBytes = static_cast<double>(size_ - offsetOf(next_));
+  const auto estimate =
+      static_cast<std::size_t>(1.1 * static_cast<double>(items) * leftBytes / seenBytes);
   if (estimate > estimateBudget_ / itemBytes) return CountItems();
   estimateBudget_ -= estimate * itemBytes;
   return estimate;

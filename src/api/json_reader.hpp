@@ -6,6 +6,12 @@
 // ends. Every check is as strict as the parser's full parse, so a body is read exactly when
 // that parse accepts it; where they differ, the caller reports the fault in the full
 // parse's words.
+//
+// The index is built for a window of the body at a time, not for the whole body: four bytes a
+// token come to more than half the body's size, fresh memory that costs more to touch than
+// the indexing itself, while a window's index is reused for the next window and stays in the
+// cache. A window may begin at any token, where no string is open, so the walk moves on by
+// indexing anew from the last token of the window, which may be cut off at its end.
 #pragma once
 
 #include <simdjson.h>
@@ -58,15 +64,28 @@ inline bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == 
 
 class Reader {
  public:
-  // Indexes `body`, which must have simdjson::SIMDJSON_PADDING readable bytes behind it and
-  // outlive the reader. Fails when the body is empty, not UTF-8 or has a string that does not
-  // end.
+  // Bytes of the body indexed at a time: the index (about 0.6 of them) and the bytes
+  // themselves stay within a core's second-level cache.
+  static constexpr std::size_t kWindowBytes = std::size_t{256} << 10;
+
+  // Indexes the start of `body`, which must have simdjson::SIMDJSON_PADDING readable bytes
+  // behind it and outlive the reader; `windowBytes` (at least 64) is for tests. Fails when
+  // the body is empty, or when that start is not UTF-8 or has a string that does not end;
+  // such faults further on fail the read where the walk meets them.
   static std::expected<Reader, Failure> Over(const char* body, std::size_t size,
-                                             std::size_t readable);
+                                             std::size_t readable,
+                                             std::size_t windowBytes = kWindowBytes);
 
   // The first byte of the token at the cursor, which tells its type; 0 past the last token.
-  char Peek() const noexcept { return next_ < end_ ? body_[*next_] : '\0'; }
-  bool AtEnd() const noexcept { return next_ == end_; }
+  // The cursor moves into the next window here, when it has passed the last token of one.
+  [[gnu::always_inline]] char Peek() {
+    if (next_ < end_) [[likely]] return window_[*next_];
+    return peekPastWindow();
+  }
+  bool AtEnd() {
+    if (next_ == end_) peekPastWindow();
+    return next_ == end_;
+  }
   // Moves past the token at the cursor.
   void Advance() noexcept { ++next_; }
 
@@ -101,13 +120,13 @@ class Reader {
   bool ReadNull();
   // The number of items of the array whose next item is at the cursor, up to its end, found
   // by passing over their tokens without reading or checking them.
-  std::size_t CountItems() const noexcept;
+  std::size_t CountItems();
   // How many items to make room for in the array whose first item is at the cursor, each
   // `itemBytes` large once read. Exact for a short array; a long one is not passed over twice:
-  // the items among its first few thousand tokens, scaled to the tokens left in the body, with
+  // the items among its first few thousand tokens, scaled to the bytes left in the body, with
   // a margin. Estimates may claim no more memory, all together, than the body's own size (much
   // else may follow a long array); beyond that the items are counted instead.
-  std::size_t ItemsToReserve(std::size_t itemBytes) noexcept;
+  std::size_t ItemsToReserve(std::size_t itemBytes);
   // Moves past the value at the cursor, checking it as strictly as one that is read.
   bool Skip();
 
@@ -125,20 +144,34 @@ class Reader {
   Failure& failure() noexcept { return failure_; }
 
  private:
-  Reader(const char* body, const std::uint32_t* first, const std::uint32_t* end,
+  Reader(const char* body, std::size_t size, std::size_t windowBytes,
          LentParsers parsers) noexcept
       : body_(body),
-        next_(first),
-        end_(end),
+        size_(size),
+        windowBytes_(windowBytes),
         parsers_(std::move(parsers)),
-        estimateBudget_(*end) {}
+        estimateBudget_(size) {}
 
   // The bytes of the token at the cursor, up to the next token, blanks included.
   std::string_view span() const noexcept {
-    // Every token but the last is followed by another; the index ends with the body's length.
+    // Every token but the last is followed by another: the first token of the next window,
+    // or the body's length, with which the index ends.
     const std::uint32_t start = *next_;
-    return {body_ + start, next_[1] - start};
+    return {window_ + start, next_[1] - start};
   }
+  // Where `token`, an entry of the window's index, lies in the body.
+  std::size_t offsetOf(const std::uint32_t* token) const noexcept {
+    return static_cast<std::size_t>(window_ - body_) + *token;
+  }
+  // Indexes the window of the body that begins at `start`, a token's first byte, and puts
+  // the cursor on that token; false (with the failure set, and no token left) when that
+  // part of the body is not JSON.
+  bool loadWindow(std::size_t start);
+  // Peek with the cursor past the window's tokens: in the next window, or 0 after the last.
+  char peekPastWindow();
+  // Where a window that begins at `start` and may take `length` bytes ends.
+  std::size_t windowStop(std::size_t start, std::size_t length) const noexcept;
+  simdjson::error_code indexRange(std::size_t start, std::size_t stop);
   // `raw` (a string or key as written) with its escapes resolved into `out`; false on a bad
   // escape.
   bool unescape(std::string_view raw, std::string& out);
@@ -148,8 +181,14 @@ class Reader {
   bool skipScalar();
 
   const char* body_;
-  const std::uint32_t* next_;
-  const std::uint32_t* end_;
+  std::size_t size_;
+  std::size_t windowBytes_;
+  const char* window_ = nullptr;  // where the indexed window begins; the index counts from it
+  const std::uint32_t* next_ = nullptr;
+  // The window's first token after the cursor's last: the next window begins with it, unless
+  // this is the body's last window, whose tokens all count.
+  const std::uint32_t* end_ = nullptr;
+  bool lastWindow_ = true;
   LentParsers parsers_;
   std::size_t depth_ = 0;
   std::size_t estimateBudget_ = 0;  // bytes that estimated item counts may still claim

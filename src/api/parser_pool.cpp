@@ -22,10 +22,10 @@ Pool& pool() {
 
 void ReturnParsers::operator()(Parsers* parsers) const noexcept {
   std::unique_ptr<Parsers> returned(parsers);
-  // An index is kept up to this: a dashboard refreshing 10,000 runs (10 MB) keeps its 40 MB.
-  // An index for a larger body holds more memory than the records read from it.
-  constexpr std::size_t kKeptBodyBytes = std::size_t{32} << 20;
-  if (returned->index != nullptr && returned->index->capacity() > kKeptBodyBytes) {
+  // An index sized for a window is kept for the next body. One grown far past a window, for a
+  // string of megabytes, is not: it would hold that memory for the life of the program.
+  constexpr std::size_t kKeptWindowBytes = std::size_t{1} << 20;
+  if (returned->index != nullptr && returned->index->capacity() > kKeptWindowBytes) {
     returned->index.reset();
   }
   const std::lock_guard lock(pool().mutex);

@@ -12,8 +12,8 @@
 namespace zelk::api::json {
 
 struct Parsers {
-  // Finds a body's tokens. Its index keeps the size of the largest body it has read, so that
-  // the next body refills it without a page fault.
+  // Finds the tokens of a window of a body. Its index keeps the size of the largest window it
+  // has held, so that the next window refills it without a page fault.
   std::unique_ptr<simdjson::internal::dom_parser_implementation> index;
   // Reads the numbers that the reader does not read itself.
   simdjson::dom::parser numbers;

@@ -589,6 +589,19 @@ TEST(DecodeTest, InvalidUTF8DecodesAsReplacementCharacters) {
   EXPECT_EQ(runs[0].Pipeline, "ok \xc3\xa9");
 }
 
+// The body is indexed a part at a time, so a broken byte far into it is met only after the
+// runs before it were read, and a member of the wrong type may be met before it.
+TEST(DecodeTest, InvalidUTF8FarIntoALargeBodyIsRepairedLikeAnyOther) {
+  std::string runs;
+  for (int i = 0; i < 20'000; ++i) runs += R"({"id": "1", "repository": "kestrel/api"},)";
+  const std::string late = "{\"repository\": \"caf\xe9\"}]}";
+  const auto decoded = decodeOK<Runs>(R"({"data": [)" + runs + late);
+  ASSERT_EQ(decoded.size(), 20'001u);
+  EXPECT_EQ(decoded.back().Repository, "caf\xef\xbf\xbd");
+  EXPECT_EQ(decodeError<Runs>(R"({"data": [{"id": 1},)" + runs + late),
+            "decoding response: data[0].id: expected a string, got a number");
+}
+
 TEST(DecodeTest, ServiceTextsArriveWithoutTerminalControls) {
   const auto runs = decodeOK<Runs>(R"json({"data": [{
     "repository": "evil\u001b[31mred", "branch": "a\u0007b", "pipeline": "x\u009b2J",
