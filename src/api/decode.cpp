@@ -65,12 +65,10 @@ std::string failureText(const ResponseBody& body, const json::Failure& failure) 
 // whole body.
 template <class Record>
 Result<Record> readBody(Body& body) {
-  // The arena's large blocks are worth huge pages, as the body is. Decoded jobs take about as
-  // many bytes as they did in the body, under half of a run list's, so a first block of a
-  // quarter of the body's size and the next, twice as large, hold them all, and most of them
-  // lie in blocks large enough for huge pages. A body with no lists takes no block.
-  const auto lists =
-      std::make_shared<domain::RecordArena>(&json::AdviseHugePagesIfLarge, body->size() / 4);
+  // Decoded jobs take about as many bytes as they did in the body, under half of a run list's,
+  // so a first block of a quarter of the body's size and the next, twice as large, hold them
+  // all. A body with no lists takes no block.
+  const auto lists = std::make_shared<domain::RecordArena>(nullptr, body->size() / 4);
   Record record;
   auto status = readDocument(*body, record, lists);
   if (!status && !simdjson::validate_utf8(body->data(), body->size())) {

@@ -179,12 +179,10 @@ bool readValue(Reader& reader, Record& out) {
   return true;
 }
 
-// Makes room in `out` for `count` more items; a large list gets huge pages before its first
-// item is written.
+// Makes room in `out` for `count` more items.
 template <class T, class Allocator>
 void reserveMore(std::vector<T, Allocator>& out, std::size_t count) {
   out.reserve(out.size() + count);
-  AdviseHugePagesIfLarge(out.data(), out.capacity() * sizeof(T));
 }
 
 // The first items of a list, read onto the stack before the list is given memory: a list that

@@ -9,8 +9,6 @@
 #include <memory>
 #include <utility>
 
-#include "platform/huge_pages.hpp"
-
 namespace zelk::api::json {
 namespace {
 
@@ -82,10 +80,6 @@ std::size_t openingQuote(const char* body, std::size_t start, std::size_t stop) 
 }
 
 }  // namespace
-
-void AdviseHugePagesIfLarge(void* start, std::size_t bytes) {
-  if (bytes >= platform::kHugePageWorthy) platform::AdviseHugePages(start, bytes);
-}
 
 void Failure::PrependMember(std::string_view key) {
   if (path.empty()) {

@@ -55,10 +55,6 @@ struct Number {
   double AsDouble() const;
 };
 
-// Asks for huge pages on a list's memory, before anything is written to it, when it is large
-// enough to gain from them.
-void AdviseHugePagesIfLarge(void* start, std::size_t bytes);
-
 // The white space JSON allows between tokens.
 inline bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 

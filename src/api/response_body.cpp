@@ -6,8 +6,6 @@
 #include <new>
 #include <utility>
 
-#include "platform/huge_pages.hpp"
-
 namespace zelk::api {
 ResponseBody::ResponseBody(std::string_view text) {
   if (!Append(text)) throw std::bad_alloc();
@@ -37,7 +35,6 @@ bool ResponseBody::Reserve(std::size_t bytes) {
   if (grown == nullptr) return false;
   data_ = grown;
   capacity_ = bytes;
-  if (capacity_ >= platform::kHugePageWorthy) platform::AdviseHugePages(data_, capacity_ + Padding);
   // The parser reads the padding; zeroes keep what it reads defined.
   std::memset(data_ + size_, 0, Padding);
   return true;

@@ -16,7 +16,7 @@ namespace zelk::domain {
 
 class RecordArena {
  public:
-  // Told of every block the arena takes from the heap, such as to advise huge pages on it.
+  // Told of every block the arena takes from the heap, such as by a test of how blocks grow.
   using BlockHook = void (*)(void* start, std::size_t bytes);
 
   // The first block takes `firstBlockBytes`, each next one twice the last: a caller that knows
