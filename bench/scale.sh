@@ -10,7 +10,9 @@
 #   - zelk runs CPU time / curl's CPU time fetching the same body,
 #   - zelk runs CPU time / the CPU time of `curl | jq -r` printing the same table,
 #   - zelk runs peak memory / the body's size, and its wall time (the attempt's bound is 30 s);
-# then `zelk --version` CPU+wall against `true`. Needs /usr/bin/time, curl and jq.
+# then `zelk --version` CPU+wall against `true`. CPU and wall times are bash's own timing, to the
+# millisecond: /usr/bin/time prints CPU in steps of 10 ms, a fifth of curl's whole CPU time here.
+# Needs /usr/bin/time (for the peak), curl and jq.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,11 +29,18 @@ for tool in /usr/bin/time curl jq; do
 done
 bench_setup scale "$build_dir"
 
-# "user+sys seconds, peak KiB, wall seconds" of one run of a command, output discarded.
+# "user+sys seconds, wall seconds" of one run of a command, output discarded.
 measure() {
-  /usr/bin/time -f "%U %S %M %e" -o "$workdir/time" "$@" >/dev/null 2>"$workdir/stderr" ||
+  local TIMEFORMAT='%3U %3S %3R' times
+  times=$({ time "$@" >/dev/null 2>"$workdir/stderr"; } 2>&1) ||
     { cat "$workdir/stderr" >&2; echo "scale: '$*' failed" >&2; exit 1; }
-  awk '{ printf "%.3f %d %.3f\n", $1 + $2, $3, $4 }' "$workdir/time"
+  awk '{ printf "%.3f %.3f\n", $1 + $2, $3 }' <<<"$times"
+}
+
+# The peak resident KiB of one run of a command, output discarded.
+peak() {
+  /usr/bin/time -f "%M" -o "$workdir/peak_kib" "$@" >/dev/null 2>&1
+  cat "$workdir/peak_kib"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
@@ -54,9 +63,10 @@ for runs in "${sizes[@]}"; do
   : >"$workdir/curl" && : >"$workdir/jq" && : >"$workdir/peak" && : >"$workdir/wall"
   measure "$zelk" runs >/dev/null # warm-up; a failure stops the script here
   for _ in $(seq "$rounds"); do
-    read -r zc zm zw < <(measure "$zelk" runs)
-    read -r cc _ _ < <(measure curl -sf "${auth[@]}" "$url/v1/runs")
-    read -r jc _ _ < <(measure sh -c 'curl -sf "$@" | jq -r "$0"' "$jq_table" "${auth[@]}" "$url/v1/runs")
+    read -r zc zw < <(measure "$zelk" runs)
+    read -r cc _ < <(measure curl -sf "${auth[@]}" "$url/v1/runs")
+    read -r jc _ < <(measure sh -c 'curl -sf "$@" | jq -r "$0"' "$jq_table" "${auth[@]}" "$url/v1/runs")
+    zm=$(peak "$zelk" runs)
     awk -v a="$zc" -v b="$cc" 'BEGIN { print (b > 0 ? a / b : 0) }' >>"$workdir/curl"
     awk -v a="$jc" -v b="$zc" 'BEGIN { print (b > 0 ? a / b : 0) }' >>"$workdir/jq"
     awk -v m="$zm" -v b="$bytes" 'BEGIN { print m * 1024 / b }' >>"$workdir/peak"
@@ -75,7 +85,7 @@ echo
 batch() { # PROGRAM ARGS...
   local start end
   start=$(date +%s%N)
-  read -r cpu _ _ < <(measure sh -c 'i=0; while [ $i -lt 200 ]; do "$@" >/dev/null; i=$((i + 1)); done' sh "$@")
+  read -r cpu _ < <(measure sh -c 'i=0; while [ $i -lt 200 ]; do "$@" >/dev/null; i=$((i + 1)); done' sh "$@")
   end=$(date +%s%N)
   echo "$cpu $(((end - start) / 1000))"
 }
