@@ -60,20 +60,21 @@ for runs in "${sizes[@]}"; do
   start_mock --fixtures "$workdir/fixtures"
   write_config 15
   bytes=$(stat -c %s "$workdir/fixtures/v1/runs.json")
-  : >"$workdir/curl" && : >"$workdir/jq" && : >"$workdir/peak" && : >"$workdir/wall"
+  : >"$workdir/curl" && : >"$workdir/jq" && : >"$workdir/wall"
   measure "$zelk" runs >/dev/null # warm-up; a failure stops the script here
+  # The peak is the same from run to run; it is read once, so that no zelk run comes just
+  # before a timed one and hands it the memory it has just given back.
+  zm=$(peak "$zelk" runs)
   for _ in $(seq "$rounds"); do
     read -r zc zw < <(measure "$zelk" runs)
     read -r cc _ < <(measure curl -sf "${auth[@]}" "$url/v1/runs")
     read -r jc _ < <(measure sh -c 'curl -sf "$@" | jq -r "$0"' "$jq_table" "${auth[@]}" "$url/v1/runs")
-    zm=$(peak "$zelk" runs)
     awk -v a="$zc" -v b="$cc" 'BEGIN { print (b > 0 ? a / b : 0) }' >>"$workdir/curl"
     awk -v a="$jc" -v b="$zc" 'BEGIN { print (b > 0 ? a / b : 0) }' >>"$workdir/jq"
-    awk -v m="$zm" -v b="$bytes" 'BEGIN { print m * 1024 / b }' >>"$workdir/peak"
     echo "$zw" >>"$workdir/wall"
   done 2>&1
   printf '| %s | %.1f | %.1f | %.1f | %.2f | %.2f |\n' "$runs" "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" \
-    "$(median <"$workdir/curl")" "$(median <"$workdir/jq")" "$(median <"$workdir/peak")" \
+    "$(median <"$workdir/curl")" "$(median <"$workdir/jq")" "$(awk -v m="$zm" -v b="$bytes" 'BEGIN { print m * 1024 / b }')" \
     "$(median <"$workdir/wall")"
   stop_mock
   rm -rf "$workdir/fixtures"
