@@ -72,10 +72,14 @@ Result<ResponseBody> Client::doRequest(const std::string& url) const {
   return std::move(response->Body);
 }
 
-Result<std::vector<domain::PipelineRun>> Client::ListRuns(std::int64_t periodDays) const {
+Result<std::vector<domain::PipelineRun>> Client::ListRuns(std::int64_t periodDays,
+                                                          Jobs jobs) const {
   Params params;
   if (periodDays > 0) params.emplace("periodDays", std::to_string(periodDays));
-  return fetch<std::vector<domain::PipelineRun>>(*this, "/v1/runs", params);
+  if (jobs == Jobs::kept) return fetch<std::vector<domain::PipelineRun>>(*this, "/v1/runs", params);
+  Result<RunsWithoutJobs> runs = fetch<RunsWithoutJobs>(*this, "/v1/runs", params);
+  if (!runs) return Fail(std::move(runs.error()));
+  return std::move(runs->Runs);
 }
 
 Result<domain::PipelineRun> Client::GetRun(const std::string& id) const {

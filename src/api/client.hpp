@@ -22,7 +22,10 @@ class Client {
   // Checks nothing; each attempt is bounded by a 30-second time-out.
   static Client New(std::string baseURL, std::string apiKey);
 
-  Result<std::vector<domain::PipelineRun>> ListRuns(std::int64_t periodDays) const;
+  // Whether listed runs keep their jobs: a view that shows none has them checked and dropped.
+  enum class Jobs { kept, dropped };
+  Result<std::vector<domain::PipelineRun>> ListRuns(std::int64_t periodDays,
+                                                    Jobs jobs = Jobs::kept) const;
   Result<domain::PipelineRun> GetRun(const std::string& id) const;
   Result<std::vector<domain::Connection>> ListConnections() const;
   Result<std::vector<domain::Repository>> ListRepos() const;

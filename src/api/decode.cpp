@@ -87,6 +87,7 @@ void keepAlive(domain::PipelineRun& run, const Body& body) { run.Storage.Bytes =
 void keepAlive(std::vector<domain::PipelineRun>& runs, const Body& body) {
   for (domain::PipelineRun& run : runs) keepAlive(run, body);
 }
+void keepAlive(RunsWithoutJobs& runs, const Body& body) { keepAlive(runs.Runs, body); }
 template <class Record>
 void keepAlive(Record&, const Body&) {}
 
@@ -107,6 +108,7 @@ template Result<std::vector<domain::Repository>> decode(Body);
 template Result<domain::DORAMetrics> decode(Body);
 template Result<domain::CostMetrics> decode(Body);
 template Result<domain::PerformanceMetrics> decode(Body);
+template Result<RunsWithoutJobs> decode(Body);
 
 Result<APIErrorResponse> decodeErrorResponse(std::string_view text) {
   Body body = std::make_shared<const ResponseBody>(text);

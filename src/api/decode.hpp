@@ -27,11 +27,18 @@ struct APIErrorResponse {
   APIErrorDetail Error;
 };
 
+// Runs for a view that shows none of their jobs. Each run's jobs are read and checked as any
+// run's, so a body is refused exactly when a full read refuses it, but none is kept: jobs
+// hold about a third of a run list's memory.
+struct RunsWithoutJobs {
+  std::vector<domain::PipelineRun> Runs;
+};
+
 // T taken out of the body's "data" envelope; absent or null "data" is an empty T.
 // Failure is "decoding response: " and the reason. The body is parsed where it lies, and
 // the texts of decoded runs point into it: each run shares the body's ownership.
 // Instantiated for the seven results: vector<PipelineRun>, PipelineRun, vector<Connection>,
-// vector<Repository>, DORAMetrics, CostMetrics, PerformanceMetrics.
+// vector<Repository>, DORAMetrics, CostMetrics, PerformanceMetrics; and RunsWithoutJobs.
 template <class T>
 Result<T> decode(std::shared_ptr<const ResponseBody> body);
 

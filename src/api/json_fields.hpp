@@ -128,9 +128,10 @@ std::optional<Match> findField(std::span<const Field<Record>> fields, std::strin
   return std::nullopt;
 }
 
-template <class Record>
-bool readValue(Reader& reader, Record& out) {
-  constexpr std::span<const Field<Record>> fields = Schema<Record>::fields;
+// Reads the object at the cursor into `out` by the member table `Fields`.
+template <class Record, const auto& Fields>
+bool readFields(Reader& reader, Record& out) {
+  constexpr std::span<const Field<Record>> fields = Fields;
   static_assert(fields.size() <= 64, "exact matches are tracked in one 64-bit mask");
 
   if (reader.Peek() != '{') return reader.Mismatch("an object");
@@ -179,6 +180,58 @@ bool readValue(Reader& reader, Record& out) {
   return true;
 }
 
+template <class Record>
+bool readValue(Reader& reader, Record& out) {
+  return readFields<Record, Schema<Record>::fields>(reader, out);
+}
+
+// Walks the array at the cursor: `readItem(index)` reads each item from the cursor.
+template <class ReadItem>
+bool readItems(Reader& reader, ReadItem readItem) {
+  if (reader.Peek() != '[') return reader.Mismatch("an array");
+  reader.Advance();
+  if (reader.Peek() == ']') {
+    reader.Advance();
+    return true;
+  }
+  if (!reader.Descend()) return false;
+  for (std::size_t index = 0;; ++index) {
+    if (!readItem(index)) return false;
+    const char next = reader.Peek();
+    reader.Advance();
+    if (next == ']') break;
+    if (next != ',') return reader.Invalid(simdjson::TAPE_ERROR);
+  }
+  reader.Ascend();
+  return true;
+}
+
+// Reads a value of its type; the reader of list items unless a list says otherwise.
+struct ValueReader {
+  template <class T>
+  bool operator()(Reader& reader, T& out) const {
+    return readValue(reader, out);
+  }
+};
+
+// Reads the list item at the cursor, the `index`th, into `slot` with `read`; a null leaves it
+// as it is.
+template <class T, class Read = ValueReader>
+bool readItem(Reader& reader, T& slot, std::size_t index, Read read = {}) {
+  if (reader.Peek() == 'n') return reader.ReadNull();
+  if (read(reader, slot)) return true;
+  reader.failure().PrependIndex(index);
+  return false;
+}
+
+// Reads and checks the list at the cursor as a list of T would be read, every item into one
+// scratch T, and keeps none of them.
+template <class T>
+bool readAndDropItems(Reader& reader) {
+  T scratch;
+  return readItems(reader, [&](std::size_t index) { return readItem(reader, scratch, index); });
+}
+
 // Makes room in `out` for `count` more items.
 template <class T, class Allocator>
 void reserveMore(std::vector<T, Allocator>& out, std::size_t count) {
@@ -219,23 +272,17 @@ class StagedItems {
   std::size_t count_ = 0;
 };
 
-template <class T, class Allocator>
-bool readValue(Reader& reader, std::vector<T, Allocator>& out) {
-  if (reader.Peek() != '[') return reader.Mismatch("an array");
-  reader.Advance();
+// Reads the list at the cursor into `out`, each item with `read`.
+template <class T, class Allocator, class Read = ValueReader>
+bool readList(Reader& reader, std::vector<T, Allocator>& out, Read read = {}) {
   out.clear();
-  if (reader.Peek() == ']') {
-    reader.Advance();
-    return true;
-  }
-  if (!reader.Descend()) return false;
-  if constexpr (std::is_same_v<Allocator, domain::RecordAllocator<T>>) {
-    if (out.get_allocator().arena() != reader.ListArena())
-      out = std::vector<T, Allocator>(Allocator(reader.ListArena()));
-  }
   StagedItems<T> staged;
   bool sized = false;
-  for (std::size_t index = 0;; ++index) {
+  const bool complete = readItems(reader, [&](std::size_t index) {
+    if constexpr (std::is_same_v<Allocator, domain::RecordAllocator<T>>) {
+      if (index == 0 && out.get_allocator().arena() != reader.ListArena())
+        out = std::vector<T, Allocator>(Allocator(reader.ListArena()));
+    }
     if (!sized && staged.Full()) {
       // A long list: room for the items read and those the reader expects after them.
       reserveMore(out, staged.Size() + reader.ItemsToReserve(sizeof(T)));
@@ -244,24 +291,18 @@ bool readValue(Reader& reader, std::vector<T, Allocator>& out) {
     }
     // An estimate that fell short: the rest are counted, so the list grows only once.
     if (sized && out.size() == out.capacity()) reserveMore(out, reader.CountItems());
-    T& slot = sized ? out.emplace_back() : staged.Add();
-    if (reader.Peek() == 'n') {
-      if (!reader.ReadNull()) return false;
-    } else if (!readValue(reader, slot)) {
-      reader.failure().PrependIndex(index);
-      return false;
-    }
-    const char next = reader.Peek();
-    reader.Advance();
-    if (next == ']') break;
-    if (next != ',') return reader.Invalid(simdjson::TAPE_ERROR);
-  }
-  if (!sized) {
+    return readItem(reader, sized ? out.emplace_back() : staged.Add(), index, read);
+  });
+  if (complete && !sized) {
     reserveMore(out, staged.Size());
     staged.MoveTo(out);
   }
-  reader.Ascend();
-  return true;
+  return complete;
+}
+
+template <class T, class Allocator>
+bool readValue(Reader& reader, std::vector<T, Allocator>& out) {
+  return readList(reader, out);
 }
 
 }  // namespace zelk::api::json

@@ -2,6 +2,10 @@
 // successful result: the tables that the field reader walks.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 #include "api/decode.hpp"
 #include "api/json_fields.hpp"
 #include "domain/costs.hpp"
@@ -73,6 +77,25 @@ struct Schema<domain::PipelineRun> {
       field<&R::Jobs>("jobs"),
   };
 };
+
+// A run's members with its jobs read and checked as any run's, but kept by none.
+inline constexpr auto kRunFieldsWithoutJobs = [] {
+  using R = domain::PipelineRun;
+  std::array<Field<R>, std::size(Schema<R>::fields)> fields{};
+  std::ranges::copy(Schema<R>::fields, fields.begin());
+  for (Field<R>& field : fields) {
+    if (field.name == "jobs") {
+      field.read = [](Reader& reader, R&) { return readAndDropItems<domain::Job>(reader); };
+    }
+  }
+  return fields;
+}();
+
+inline bool readValue(Reader& reader, RunsWithoutJobs& out) {
+  return readList(reader, out.Runs, [](Reader& itemReader, domain::PipelineRun& run) {
+    return readFields<domain::PipelineRun, kRunFieldsWithoutJobs>(itemReader, run);
+  });
+}
 
 template <>
 struct Schema<domain::Connection> {

@@ -67,7 +67,9 @@ Command NewRunsCmd() {
     if (!limit) return Fail(limit.error());
     auto client = newClient();
     if (!client) return Fail(client.error());
-    auto list = client->ListRuns(flags->Period);
+    // The table shows no jobs; only --json writes them.
+    auto list = client->ListRuns(flags->Period, flags->Json ? api::Client::Jobs::kept
+                                                             : api::Client::Jobs::dropped);
     if (!list) return Fail(list.error());
     const RunFilterFlags& filter = flags->Filter;
     for (const std::string& warning : FilterWarnings(filter.Status, filter.Providers)) {

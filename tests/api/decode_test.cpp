@@ -77,6 +77,29 @@ TEST(DecodeTest, RunsListWithJobs) {
   EXPECT_EQ(runs, want);
 }
 
+// Runs read for a view without jobs are the runs of a full read, their jobs left out, and a
+// body is refused by both in the same words, wherever in a job the fault lies.
+TEST(DecodeTest, RunsWithoutJobsReadAsAFullReadAndFailAsOne) {
+  const std::string jobs =
+      R"([{"name": "build", "status": "success"}, null, {"name": "t\u00e9st", "x": [1]}])";
+  const std::string body = R"({"data": [{"id": "1", "jobs": )" + jobs +
+                           R"(, "durationMs": 5}, {"id": "2", "jobs": []}, {"id": "3"}]})";
+  Runs full = decodeOK<Runs>(body);
+  ASSERT_EQ(full.size(), 3u);
+  ASSERT_EQ(full[0].Jobs.size(), 3u);
+  for (PipelineRun& run : full) run.Jobs.clear();
+  EXPECT_EQ(decodeOK<RunsWithoutJobs>(body).Runs, full);
+
+  for (const std::string fault :
+       {R"(5)", R"([5])", R"([{"name": 5}])", R"([{"name": "a"}, {"startedAt": [] }])",
+        R"([{"name": "a"} {"name": "b"}])", R"([{"name": "a\q"}])", R"([{"name": "a"}, tru])"}) {
+    const std::string faulty = R"({"data": [{"id": "1"}, {"id": "2", "jobs": )" + fault + "}]}";
+    const std::string error = decodeError<Runs>(faulty);
+    EXPECT_NE(error, "<decoded without error>") << fault;
+    EXPECT_EQ(decodeError<RunsWithoutJobs>(faulty), error) << fault;
+  }
+}
+
 TEST(DecodeTest, SingleRun) {
   const auto run = decodeOK<PipelineRun>(
       R"json({"data": {"id": "42", "provider": "jenkins", "repository": "infra", "durationMs": 1500,
