@@ -2,9 +2,9 @@
 // successful result: the tables that the field reader walks.
 #pragma once
 
-#include <algorithm>
 #include <array>
-#include <iterator>
+#include <cstddef>
+#include <span>
 
 #include "api/decode.hpp"
 #include "api/json_fields.hpp"
@@ -78,18 +78,22 @@ struct Schema<domain::PipelineRun> {
   };
 };
 
-// A run's members with its jobs read and checked as any run's, but kept by none.
-inline constexpr auto kRunFieldsWithoutJobs = [] {
-  using R = domain::PipelineRun;
-  std::array<Field<R>, std::size(Schema<R>::fields)> fields{};
-  std::ranges::copy(Schema<R>::fields, fields.begin());
-  for (Field<R>& field : fields) {
-    if (field.name == "jobs") {
-      field.read = [](Reader& reader, R&) { return readAndDropItems<domain::Job>(reader); };
-    }
+inline bool readAndDropJobs(Reader& reader, domain::PipelineRun&) {
+  return readAndDropItems<domain::Job>(reader);
+}
+
+// A run's members with its jobs read and checked as any run's, but kept by none. (A function,
+// not a lambda called in place: clang 16 does not take the lambda's result as constant.)
+constexpr auto runFieldsWithoutJobs() {
+  constexpr std::span<const Field<domain::PipelineRun>> all = Schema<domain::PipelineRun>::fields;
+  std::array<Field<domain::PipelineRun>, all.size()> fields{};
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    fields[i] = all[i];
+    if (fields[i].name == "jobs") fields[i].read = &readAndDropJobs;
   }
   return fields;
-}();
+}
+inline constexpr auto kRunFieldsWithoutJobs = runFieldsWithoutJobs();
 
 inline bool readValue(Reader& reader, RunsWithoutJobs& out) {
   return readList(reader, out.Runs, [](Reader& itemReader, domain::PipelineRun& run) {
