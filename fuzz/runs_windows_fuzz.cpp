@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Read whole = readRuns(body, api::json::Reader::kWindowBytes);
   fuzz::Require(windowed.complete == whole.complete,
                 "a body reads through small windows exactly when it reads through one");
-  fuzz::Require(windowed.runs == whole.runs, "windows read the same runs");
+  // A failed read stops where it meets the fault, which windows may meet sooner or later.
+  if (whole.complete) fuzz::Require(windowed.runs == whole.runs, "windows read the same runs");
 
   auto full = api::decode<Runs>(text);
   const auto withoutJobs = api::decode<api::RunsWithoutJobs>(text);

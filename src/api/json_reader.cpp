@@ -163,7 +163,8 @@ bool Reader::loadWindow(std::size_t start) {
       if (stop == start) continue;  // the string is longer than the window
       error = indexRange(start, stop);
     }
-    if (error) {
+    unindexed_ = error != simdjson::SUCCESS;
+    if (unindexed_) {
       window_ = body_ + start;
       next_ = end_ = nullptr;
       lastWindow_ = true;

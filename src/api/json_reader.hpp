@@ -80,10 +80,11 @@ class Reader {
   }
   bool AtEnd() {
     if (next_ == end_) peekPastWindow();
-    return next_ == end_;
+    return next_ == end_ && !unindexed_;
   }
-  // Moves past the token at the cursor.
-  void Advance() noexcept { ++next_; }
+  // Moves past the token at the cursor, if there is one: the cursor stays put past the last
+  // token, and on a window that could not be indexed, which has none.
+  void Advance() noexcept { next_ += next_ < end_ ? 1 : 0; }
 
   // Counts one more level of nesting, when an object or array proved to hold something
   // (its first member or item is at the cursor); false (with the failure set) when that
@@ -185,6 +186,7 @@ class Reader {
   // this is the body's last window, whose tokens all count.
   const std::uint32_t* end_ = nullptr;
   bool lastWindow_ = true;
+  bool unindexed_ = false;  // the window after the last could not be indexed: it has no tokens
   LentParsers parsers_;
   std::size_t depth_ = 0;
   std::size_t estimateBudget_ = 0;  // bytes that estimated item counts may still claim

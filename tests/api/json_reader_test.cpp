@@ -78,7 +78,7 @@ TEST(ReaderWindowTest, ABodyReadsTheSameWhereverItsWindowsEnd) {
   }
 }
 
-// Each fault lies in the last run, behind windows' worth of good runs.
+// Each fault lies in the last run, or after the document, behind windows' worth of good runs.
 TEST(ReaderWindowTest, AFaultFarIntoTheBodyIsRefusedInEveryWindow) {
   const std::string good = runsBody(12);
   const std::string head = good.substr(0, good.size() - 3) + ",";
@@ -86,7 +86,8 @@ TEST(ReaderWindowTest, AFaultFarIntoTheBodyIsRefusedInEveryWindow) {
        {std::string(R"({"id": "a)") + '\x01' + R"(b"}]})", std::string(R"({"id": "a\qb"}]})"),
         std::string("{\"id\": \"a\xC3(b\"}]}"), std::string(R"({"id": "a" "b": 1}]})"),
         std::string(R"({"durationMs": tru}]})"), std::string(R"({"id": "a"}]} x)"),
-        std::string(R"({"id": "open)")}) {
+        std::string(R"({"id": "open)"),
+        std::string(R"({"id": "a"}]}, "trailing )") + '\x01' + '"'}) {
     const ResponseBody body(head + fault);
     EXPECT_FALSE(readRuns(body, kWhole).read) << fault;
     for (std::size_t window = 64; window < 600; window += 7) {
