@@ -185,9 +185,11 @@ bool readValue(Reader& reader, Record& out) {
   return readFields<Record, Schema<Record>::fields>(reader, out);
 }
 
-// Walks the array at the cursor: `readItem(index)` reads each item from the cursor.
+// Walks the array at the cursor: `readItem(index)` reads each item from the cursor. Inlined
+// with the item reader, as one loop: a call for each item of each run's jobs shows in the
+// decoding time.
 template <class ReadItem>
-bool readItems(Reader& reader, ReadItem readItem) {
+[[gnu::always_inline]] inline bool readItems(Reader& reader, ReadItem readItem) {
   if (reader.Peek() != '[') return reader.Mismatch("an array");
   reader.Advance();
   if (reader.Peek() == ']') {
@@ -217,7 +219,8 @@ struct ValueReader {
 // Reads the list item at the cursor, the `index`th, into `slot` with `read`; a null leaves it
 // as it is.
 template <class T, class Read = ValueReader>
-bool readItem(Reader& reader, T& slot, std::size_t index, Read read = {}) {
+[[gnu::always_inline]] inline bool readItem(Reader& reader, T& slot, std::size_t index,
+                                            Read read = {}) {
   if (reader.Peek() == 'n') return reader.ReadNull();
   if (read(reader, slot)) return true;
   reader.failure().PrependIndex(index);
@@ -278,7 +281,7 @@ bool readList(Reader& reader, std::vector<T, Allocator>& out, Read read = {}) {
   out.clear();
   StagedItems<T> staged;
   bool sized = false;
-  const bool complete = readItems(reader, [&](std::size_t index) {
+  const bool complete = readItems(reader, [&](std::size_t index) __attribute__((always_inline)) {
     if constexpr (std::is_same_v<Allocator, domain::RecordAllocator<T>>) {
       if (index == 0 && out.get_allocator().arena() != reader.ListArena())
         out = std::vector<T, Allocator>(Allocator(reader.ListArena()));

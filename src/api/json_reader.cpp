@@ -165,8 +165,11 @@ bool Reader::loadWindow(std::size_t start) {
     }
     unindexed_ = error != simdjson::SUCCESS;
     if (unindexed_) {
+      // No tokens. A reader that peeks 0 here fails after one step at most, which stays
+      // inside the array.
+      static constexpr std::uint32_t kNoTokens[2] = {};
       window_ = body_ + start;
-      next_ = end_ = nullptr;
+      next_ = end_ = kNoTokens;
       lastWindow_ = true;
       return Invalid(error);
     }

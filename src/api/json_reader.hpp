@@ -82,9 +82,8 @@ class Reader {
     if (next_ == end_) peekPastWindow();
     return next_ == end_ && !unindexed_;
   }
-  // Moves past the token at the cursor, if there is one: the cursor stays put past the last
-  // token, and on a window that could not be indexed, which has none.
-  void Advance() noexcept { next_ += next_ < end_ ? 1 : 0; }
+  // Moves past the token at the cursor.
+  void Advance() noexcept { ++next_; }
 
   // Counts one more level of nesting, when an object or array proved to hold something
   // (its first member or item is at the cursor); false (with the failure set) when that
