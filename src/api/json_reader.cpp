@@ -359,12 +359,21 @@ std::size_t Reader::CountItems() {
 
 std::size_t Reader::ItemsToReserve(std::size_t itemBytes) {
   constexpr std::ptrdiff_t kLookAhead = 4096;
-  // Look ahead in a whole window when this one is nearly passed.
-  if (end_ - next_ < kLookAhead && !lastWindow_) loadWindow(offsetOf(next_));
-  std::size_t items = 1;
-  std::ptrdiff_t depth = 0;
-  const std::uint32_t* const last = end_ - next_ > kLookAhead ? next_ + kLookAhead : end_;
-  const std::uint32_t* const stop = passItems(window_, next_, last, items, depth);
+  std::size_t items = 0;
+  const std::uint32_t* last = nullptr;
+  const auto lookAhead = [&] {
+    items = 1;
+    std::ptrdiff_t depth = 0;
+    last = end_ - next_ > kLookAhead ? next_ + kLookAhead : end_;
+    return passItems(window_, next_, last, items, depth);
+  };
+  const std::uint32_t* stop = lookAhead();
+  if (stop == end_ && stop - next_ < kLookAhead && !lastWindow_) {
+    // The window ended before the look-ahead did, and the array goes on: look again from a
+    // window indexed at the cursor. Only an array that crosses a window's end pays for this.
+    loadWindow(offsetOf(next_));
+    stop = lookAhead();
+  }
   if (stop < last || (stop == end_ && lastWindow_)) return items;
   // A body's items vary little in size from one to the next: a tenth more is ample.
   const auto seenBytes = static_cast<double>(*stop - *next_);

@@ -60,8 +60,8 @@ inline bool IsBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == 
 
 class Reader {
  public:
-  // Bytes of the body indexed at a time: the index (about 0.6 of them) and the bytes
-  // themselves stay within a core's second-level cache.
+  // Bytes of the body indexed at a time: they and their index (about 0.6 of their size) stay
+  // within a core's second-level cache.
   static constexpr std::size_t kWindowBytes = std::size_t{256} << 10;
 
   // Indexes the start of `body`, which must have simdjson::SIMDJSON_PADDING readable bytes
@@ -181,11 +181,11 @@ class Reader {
   std::size_t windowBytes_;
   const char* window_ = nullptr;  // where the indexed window begins; the index counts from it
   const std::uint32_t* next_ = nullptr;
-  // The window's first token after the cursor's last: the next window begins with it, unless
-  // this is the body's last window, whose tokens all count.
+  // The end of the window's tokens. Before the body's last window it is the window's last
+  // token, which may be cut off where the window ends: the next window begins with it.
   const std::uint32_t* end_ = nullptr;
   bool lastWindow_ = true;
-  bool unindexed_ = false;  // the window after the last could not be indexed: it has no tokens
+  bool unindexed_ = false;  // the window at the cursor could not be indexed: it has no tokens
   LentParsers parsers_;
   std::size_t depth_ = 0;
   std::size_t estimateBudget_ = 0;  // bytes that estimated item counts may still claim
