@@ -28,8 +28,8 @@ struct APIErrorResponse {
 };
 
 // Runs for a view that shows none of their jobs. Each run's jobs are read and checked as any
-// run's, so a body is refused exactly when a full read refuses it, but none is kept: jobs
-// hold about a third of a run list's memory.
+// run's, so a body is refused exactly when a full read refuses it, but none is kept: the jobs
+// of a list take more memory than its runs.
 struct RunsWithoutJobs {
   std::vector<domain::PipelineRun> Runs;
 };

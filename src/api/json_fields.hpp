@@ -281,6 +281,7 @@ bool readList(Reader& reader, std::vector<T, Allocator>& out, Read read = {}) {
   out.clear();
   StagedItems<T> staged;
   bool sized = false;
+  // GNU's spelling of the attribute: the standard one would appertain to the lambda's type.
   const bool complete = readItems(reader, [&](std::size_t index) __attribute__((always_inline)) {
     if constexpr (std::is_same_v<Allocator, domain::RecordAllocator<T>>) {
       if (index == 0 && out.get_allocator().arena() != reader.ListArena())
