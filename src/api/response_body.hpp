@@ -34,9 +34,13 @@ class ResponseBody {
   bool Append(std::string_view bytes);
 
  private:
+  // Body bytes whose pages are asked for at a time, ahead of the bytes that will fill them.
+  static constexpr std::size_t kPrefaultBytes = std::size_t{4} << 20;
+
   char* data_ = nullptr;
   std::size_t size_ = 0;
-  std::size_t capacity_ = 0;  // body bytes that fit, padding not counted
+  std::size_t capacity_ = 0;    // body bytes that fit, padding not counted
+  std::size_t prefaulted_ = 0;  // body bytes up to which the pages were asked for
 };
 
 }  // namespace zelk::api

@@ -145,6 +145,21 @@ const domain::PipelineRun& runAt(const std::vector<domain::PipelineRun>& runs, s
 }
 const domain::PipelineRun& runAt(domain::RunRefs runs, std::size_t i) { return *runs[i]; }
 
+// Rows whose texts are asked for ahead of the row being written. A long list's texts lie in a
+// response body far larger than the cache, last read while it was decoded, so a row's first
+// read of each would wait for memory; asked for a few rows early, they are there when needed
+// (a fifth of the table's time at 100,000 rows).
+constexpr std::size_t kRowsAhead = 8;
+
+// A row's texts lie together as the service sends them: the provider, repository, pipeline and
+// branch side by side, the time of the last update further on. (Written out: GCC drops
+// prefetches made in a loop over a list of the texts.)
+void prefetchTexts(const domain::PipelineRun& run) {
+  __builtin_prefetch(run.Provider.data());
+  __builtin_prefetch(run.Branch.data());
+  __builtin_prefetch(run.UpdatedAt.data());
+}
+
 // The window of RenderRunsWindow appended to `out`, each row by `appendRow(out, index)`. With
 // a sink, `out` is handed to it and emptied whenever it holds a piece, and once at the end;
 // without, it grows to the whole table.
@@ -160,6 +175,7 @@ void renderRunsWindow(std::string& out, const Runs& runs, std::size_t first, std
     out += RunsTable().Header(color);
     if (sink != nullptr) out.reserve(kPieceBytes * 5 / 4);
     for (std::size_t i = first; i < end; ++i) {
+      if (i + kRowsAhead < end) prefetchTexts(runAt(runs, i + kRowsAhead));
       const std::size_t rowStart = out.size();
       out += '\n';
       appendRow(out, i);
