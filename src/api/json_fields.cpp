@@ -56,40 +56,55 @@ bool changeString(Reader& reader, std::string_view raw, std::string_view& borrow
   return true;
 }
 
-// Reads the string at the cursor. Most service texts hold neither escapes nor controls: they
-// come back as `borrowed`, a view of the body. Any other text comes back in `changed`,
-// unescaped and with its controls made visible, and `borrowed` is left empty.
-bool readString(Reader& reader, std::string_view& borrowed, std::string& changed) {
+// Reads the string at the cursor, as written, into `raw`. Most service texts hold neither
+// escapes nor controls; for those, `plain` is set and `raw` is the text itself. The readers
+// below handle that case inline and leave the rest to a call of their own, so that the common
+// one makes no string to change a text into and no call.
+[[gnu::always_inline]] inline bool readString(Reader& reader, std::string_view& raw, bool& plain) {
   if (reader.Peek() != '"') return reader.Mismatch("a string");
-  const std::string_view raw = reader.RawString();
+  raw = reader.RawString();
   reader.Advance();
-  if (!mayNeedChange(raw)) {
-    borrowed = raw;
-    return true;
-  }
-  borrowed = {};
-  return changeString(reader, raw, borrowed, changed);
+  plain = reader.PlainStrings() || !mayNeedChange(raw);
+  return true;
 }
 
-}  // namespace
-
-bool readValue(Reader& reader, domain::Text& out) {
+[[gnu::noinline]] bool readChangedText(Reader& reader, std::string_view raw, domain::Text& out) {
   std::string_view borrowed;
   std::string changed;
-  if (!readString(reader, borrowed, changed)) return false;
+  if (!changeString(reader, raw, borrowed, changed)) return false;
   out = borrowed.data() != nullptr ? domain::Text::Borrow(borrowed) : domain::Text(changed);
   return true;
 }
 
-bool readValue(Reader& reader, std::string& out) {
+[[gnu::noinline]] bool readChangedString(Reader& reader, std::string_view raw, std::string& out) {
   std::string_view borrowed;
   std::string changed;
-  if (!readString(reader, borrowed, changed)) return false;
+  if (!changeString(reader, raw, borrowed, changed)) return false;
   if (borrowed.data() != nullptr) {
     out.assign(borrowed);
   } else {
     out = std::move(changed);
   }
+  return true;
+}
+
+}  // namespace
+
+bool readValue(Reader& reader, domain::Text& out) {
+  std::string_view raw;
+  bool plain = false;
+  if (!readString(reader, raw, plain)) return false;
+  if (!plain) return readChangedText(reader, raw, out);
+  out = domain::Text::Borrow(raw);
+  return true;
+}
+
+bool readValue(Reader& reader, std::string& out) {
+  std::string_view raw;
+  bool plain = false;
+  if (!readString(reader, raw, plain)) return false;
+  if (!plain) return readChangedString(reader, raw, out);
+  out.assign(raw);
   return true;
 }
 

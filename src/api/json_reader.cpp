@@ -79,6 +79,28 @@ std::size_t openingQuote(const char* body, std::size_t start, std::size_t stop) 
   return start;
 }
 
+// Whether `bytes` holds no backslash and no byte of DEL or above. A kilobyte at a time, with
+// no way out of a block, so that the compiler makes each block a few vector instructions for
+// every 16 bytes (the largest byte so far, and any backslash), its lanes gathered once.
+bool plainBytes(const char* bytes, std::size_t size) noexcept {
+  constexpr std::size_t kBlock = 1024;
+  const auto plain = [](const char* block, std::size_t length) {
+    unsigned char largest = 0;
+    unsigned char backslash = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+      const auto byte = static_cast<unsigned char>(block[i]);
+      largest = std::max(largest, byte);
+      backslash |= static_cast<unsigned char>(byte == '\\');
+    }
+    return largest < 0x7F && backslash == 0;
+  };
+  std::size_t done = 0;
+  for (; done + kBlock <= size; done += kBlock) {
+    if (!plain(bytes + done, kBlock)) return false;
+  }
+  return plain(bytes + done, size - done);
+}
+
 }  // namespace
 
 void Failure::PrependMember(std::string_view key) {
@@ -171,11 +193,13 @@ bool Reader::loadWindow(std::size_t start) {
       window_ = body_ + start;
       next_ = end_ = kNoTokens;
       lastWindow_ = true;
+      plain_ = false;
       return Invalid(error);
     }
     const std::uint32_t* const first = parsers_->index->structural_indexes.get();
     const std::size_t tokens = parsers_->index->n_structural_indexes;
     lastWindow_ = stop == size_;
+    plain_ = plainBytes(body_ + start, stop - start);
     // The window's last token may be cut off where it ends: it begins the next window.
     if (lastWindow_ || tokens > 1) {
       window_ = body_ + start;
@@ -234,7 +258,8 @@ bool Reader::ReadNumber(Number& out) {
 
   const std::string_view number = trimEnd(token);
   simdjson::dom::element element;
-  if (auto error = parsers_->numbers.parse(number.data(), number.size()).get(element)) return Invalid(error);
+  if (auto error = parsers_->numbers.parse(number.data(), number.size()).get(element))
+    return Invalid(error);
   switch (element.type()) {
     case simdjson::dom::element_type::INT64:
       out = Number{.signedValue = element.get_int64().value_unsafe()};

@@ -91,6 +91,10 @@ class Reader {
   bool Descend();
   void Ascend() noexcept { --depth_; }
 
+  // Whether no string in the window at the cursor has a backslash or a byte of DEL or above,
+  // so none has an escape to resolve or a character to look at for controls: true for nearly
+  // every window of a service's answer, which then skips that check string by string.
+  bool PlainStrings() const noexcept { return plain_; }
   // The characters between the quotes of the string at the cursor, escapes as written.
   std::string_view RawString() const noexcept {
     // Only blanks follow the closing quote before the next token.
@@ -140,8 +144,7 @@ class Reader {
   Failure& failure() noexcept { return failure_; }
 
  private:
-  Reader(const char* body, std::size_t size, std::size_t windowBytes,
-         LentParsers parsers) noexcept
+  Reader(const char* body, std::size_t size, std::size_t windowBytes, LentParsers parsers) noexcept
       : body_(body),
         size_(size),
         windowBytes_(windowBytes),
@@ -186,6 +189,7 @@ class Reader {
   const std::uint32_t* end_ = nullptr;
   bool lastWindow_ = true;
   bool unindexed_ = false;  // the window at the cursor could not be indexed: it has no tokens
+  bool plain_ = false;      // see PlainStrings
   LentParsers parsers_;
   std::size_t depth_ = 0;
   std::size_t estimateBudget_ = 0;  // bytes that estimated item counts may still claim

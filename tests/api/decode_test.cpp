@@ -644,6 +644,19 @@ TEST(DecodeTest, ServiceTextsArriveWithoutTerminalControls) {
   EXPECT_EQ(perf.TopSuggestions.at(0).JobName, std::optional<std::string>("^[[2J"));
 }
 
+TEST(DecodeTest, RawControlsInABodyWithoutEscapesAreMadeVisible) {
+  // No backslash anywhere, so only the raw byte itself, DEL or a C1 control in UTF-8, can tell
+  // the reader that the text needs changing; each alone in its body.
+  const auto del = decodeOK<Runs>("{\"data\": [{\"repository\": \"del\x7f\"}]}");
+  ASSERT_EQ(del.size(), 1u);
+  EXPECT_EQ(del[0].Repository, "del^?");
+  const auto csi = decodeOK<Runs>(
+      "{\"data\": [{\"branch\": \"csi\xc2\x9b"
+      "2J\"}]}");
+  ASSERT_EQ(csi.size(), 1u);
+  EXPECT_EQ(csi[0].Branch, "csi^[[2J");
+}
+
 TEST(DecodeTest, ThreadsDecodeAtTheSameTime) {
   // The dashboard decodes several answers at once on worker threads that come and go: later
   // waves of threads take the parsers that earlier ones gave back, and no thread may crash at
