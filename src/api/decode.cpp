@@ -68,7 +68,7 @@ Result<Record> readBody(Body& body) {
   // Decoded jobs take about as many bytes as they did in the body, under half of a run list's,
   // so a first block of a quarter of the body's size and the next, twice as large, hold them
   // all. A body with no lists takes no block.
-  const auto lists = std::make_shared<domain::RecordArena>(nullptr, body->size() / 4);
+  const auto lists = std::make_shared<domain::RecordArena>(body->size() / 4);
   Record record;
   auto status = readDocument(*body, record, lists);
   if (!status && !simdjson::validate_utf8(body->data(), body->size())) {

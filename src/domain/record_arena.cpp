@@ -24,7 +24,6 @@ void* RecordArena::Allocate(std::size_t bytes, std::size_t alignment) {
     blocks_.reserve(blocks_.size() + 1);
     auto* start = static_cast<std::byte*>(::operator new(size));
     blocks_.push_back({start, size});
-    if (onNewBlock_ != nullptr) onNewBlock_(start, size);
     next_ = start;
     end_ = start + size;
     skip = 0;  // operator new aligns for every fundamental type
@@ -40,6 +39,13 @@ bool RecordArena::Holds(const void* memory) const noexcept {
   return std::any_of(blocks_.rbegin(), blocks_.rend(), [byte](const Block& block) {
     return std::less_equal<>()(block.start, byte) && std::less<>()(byte, block.start + block.size);
   });
+}
+
+std::vector<std::size_t> RecordArena::BlockSizes() const {
+  std::vector<std::size_t> sizes;
+  sizes.reserve(blocks_.size());
+  for (const Block& block : blocks_) sizes.push_back(block.size);
+  return sizes;
 }
 
 }  // namespace zelk::domain

@@ -16,15 +16,11 @@ namespace zelk::domain {
 
 class RecordArena {
  public:
-  // Told of every block the arena takes from the heap, such as by a test of how blocks grow.
-  using BlockHook = void (*)(void* start, std::size_t bytes);
-
   // The first block takes `firstBlockBytes`, each next one twice the last: a caller that knows
   // roughly how much its lists need takes one or two blocks.
   static constexpr std::size_t kSmallestBlock = std::size_t{64} << 10;
-  explicit RecordArena(BlockHook onNewBlock = nullptr,
-                       std::size_t firstBlockBytes = kSmallestBlock) noexcept
-      : onNewBlock_(onNewBlock), firstBlockBytes_(std::max(firstBlockBytes, kSmallestBlock)) {}
+  explicit RecordArena(std::size_t firstBlockBytes = kSmallestBlock) noexcept
+      : firstBlockBytes_(std::max(firstBlockBytes, kSmallestBlock)) {}
   ~RecordArena();
   RecordArena(const RecordArena&) = delete;
   RecordArena& operator=(const RecordArena&) = delete;
@@ -38,6 +34,8 @@ class RecordArena {
   void Seal() noexcept { sealed_ = true; }
   // Whether `memory` came from this arena, which gives nothing back before it ends.
   bool Holds(const void* memory) const noexcept;
+  // The sizes of the blocks taken from the heap so far, oldest first.
+  std::vector<std::size_t> BlockSizes() const;
 
  private:
   struct Block {
@@ -48,7 +46,6 @@ class RecordArena {
   std::vector<Block> blocks_;
   std::byte* next_ = nullptr;
   std::byte* end_ = nullptr;
-  BlockHook onNewBlock_;
   std::size_t firstBlockBytes_;
   bool sealed_ = false;
 };

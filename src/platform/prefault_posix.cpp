@@ -1,4 +1,5 @@
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -8,9 +9,10 @@ namespace zelk::platform {
 
 void PrefaultPages(void* start, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
-  constexpr std::uintptr_t kPage = 4096;
-  const auto first = (reinterpret_cast<std::uintptr_t>(start) + kPage - 1) & ~(kPage - 1);
-  const auto last = (reinterpret_cast<std::uintptr_t>(start) + bytes) & ~(kPage - 1);
+  // madvise takes whole pages, whose size depends on the system (16 or 64 KiB on some ARM).
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto first = (reinterpret_cast<std::uintptr_t>(start) + page - 1) / page * page;
+  const auto last = (reinterpret_cast<std::uintptr_t>(start) + bytes) / page * page;
   // Kernels before 5.14 refuse the request (EINVAL); the pages then fault in as written.
   if (first < last)
     (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);

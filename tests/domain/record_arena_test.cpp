@@ -12,9 +12,6 @@
 namespace zelk::domain {
 namespace {
 
-std::vector<std::size_t> blocksSeen;
-void recordBlock(void*, std::size_t bytes) { blocksSeen.push_back(bytes); }
-
 // Allocations of every size and alignment come out aligned, apart from each other and from
 // the arena's blocks, which grow so that a large response takes few of them; a sealed arena
 // gives out nothing more.
@@ -26,8 +23,7 @@ TEST(RecordArenaTest, HandsOutAlignedDisjointMemoryUntilSealed) {
   const std::vector<Request> requests = {{1, 1}, {24, 8},      {3, 2},        {80, 16},
                                          {7, 4}, {100'000, 8}, {1 << 20, 16}, {(3 << 20) + 5, 8},
                                          {5, 16}};
-  blocksSeen.clear();
-  RecordArena arena(&recordBlock);
+  RecordArena arena;
   std::vector<std::pair<const std::byte*, std::size_t>> given;
   for (const Request& request : requests) {
     auto* memory = static_cast<std::byte*>(arena.Allocate(request.bytes, request.alignment));
@@ -40,6 +36,7 @@ TEST(RecordArenaTest, HandsOutAlignedDisjointMemoryUntilSealed) {
     }
     given.emplace_back(memory, request.bytes);
   }
+  const std::vector<std::size_t> blocksSeen = arena.BlockSizes();
   ASSERT_FALSE(blocksSeen.empty());
   EXPECT_LE(blocksSeen.size(), 8u);
   for (std::size_t i = 1; i < blocksSeen.size(); ++i)
@@ -52,9 +49,9 @@ TEST(RecordArenaTest, HandsOutAlignedDisjointMemoryUntilSealed) {
   EXPECT_TRUE(arena.Holds(given.front().first));
 
   // A caller that knows roughly what its lists need sizes the first block.
-  RecordArena sized(&recordBlock, std::size_t{3} << 20);
+  RecordArena sized(std::size_t{3} << 20);
   ASSERT_NE(sized.Allocate(8, 8), nullptr);
-  EXPECT_EQ(blocksSeen.back(), std::size_t{3} << 20);
+  EXPECT_EQ(sized.BlockSizes().back(), std::size_t{3} << 20);
 }
 
 JobList jobsIn(const std::shared_ptr<RecordArena>& arena, int count) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -11,7 +12,7 @@
 namespace zelk::platform {
 namespace {
 
-constexpr std::size_t kPage = 4096;
+const std::size_t kPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 
 // Prefaulting is a request for pages only: whatever the range already holds, in pages of its
 // own or shared with bytes outside it, is left as it was, and so are the bytes on both sides.
