@@ -15,6 +15,10 @@ namespace {
 
 // The pause before the one retry when the service names none that is usable.
 constexpr std::int64_t defaultRetrySeconds = 5;
+// The longest pause that is waited. A longer one (an hour, or 2^63-1 seconds) would leave a
+// one-shot hanging without a word and the dashboard refreshing for ever; its error, which
+// says how long the service asked for, is more use at once.
+constexpr std::int64_t longestRetrySeconds = 60;
 
 template <class T>
 Result<T> fetch(const Client& client, const std::string& path, const Params& params = {}) {
@@ -53,6 +57,7 @@ Result<ResponseBody> Client::get(const std::string& path, const Params& params) 
   const RateLimitError* limit = body.error().As<RateLimitError>();
   if (limit == nullptr) return body;
   const std::int64_t pause = limit->RetryAfter > 0 ? limit->RetryAfter : defaultRetrySeconds;
+  if (pause > longestRetrySeconds) return body;
   std::this_thread::sleep_for(std::chrono::seconds(pause));
   return doRequest(url);
 }

@@ -211,6 +211,22 @@ TEST_F(ClientTest, RateLimitWithoutAUsablePauseWaitsFiveSeconds) {
   EXPECT_EQ(server_.Requests().size(), 2u);
 }
 
+TEST_F(ClientTest, APauseLongerThanAMinuteIsNotWaitedAndNamedInTheError) {
+  for (const char* seconds : {"61", "3600", "9223372036854775807"}) {
+    SCOPED_TRACE(seconds);
+    server_.ClearRequests();
+    server_.PushFault("/v1/repos", {.Status = 429, .Headers = {{"retry-after", seconds}}});
+    const auto start = std::chrono::steady_clock::now();
+    const Result<std::vector<domain::Repository>> repos = client().ListRepos();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    ASSERT_FALSE(repos);
+    EXPECT_NE(repos.error().As<RateLimitError>(), nullptr);
+    EXPECT_EQ(errorText(repos),
+              fmt::format("rate limited: Too Many Requests (retry after {}s)", seconds));
+    EXPECT_EQ(server_.Requests().size(), 1u);
+  }
+}
+
 TEST_F(ClientTest, OtherErrorsAreNeverRetried) {
   for (int status : {401, 503}) {
     SCOPED_TRACE(status);
