@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -33,9 +34,11 @@ std::optional<std::uint64_t> ContentLength(const Headers& headers) {
 BodyReceiver::BodyReceiver(const TransferLimits& limits, Clock::time_point start)
     : limits_(limits), deadline_(start + limits.Timeout) {}
 
-bool BodyReceiver::Expect(const Headers& headers) {
-  const std::optional<std::uint64_t> length = plainContentLength(headers);
+bool BodyReceiver::Expect(int status, const Headers& headers) {
+  if (status >= 400) keptBytes_ = std::min(kErrorBodyBytes, limits_.MaxBodyBytes);
+  std::optional<std::uint64_t> length = plainContentLength(headers);
   if (!length) return true;
+  if (keptBytes_) length = std::min<std::uint64_t>(*length, *keptBytes_);
   if (*length > limits_.MaxBodyBytes) {
     return fail(fmt::format("the response body of {} bytes is larger than the limit of {}", *length,
                             DescribeSize(limits_.MaxBodyBytes)));
@@ -44,6 +47,10 @@ bool BodyReceiver::Expect(const Headers& headers) {
 }
 
 bool BodyReceiver::Receive(std::string_view piece) {
+  if (keptBytes_ && piece.size() >= *keptBytes_ - body_.size()) {
+    piece = piece.substr(0, *keptBytes_ - body_.size());
+    complete_ = true;
+  }
   if (piece.size() > limits_.MaxBodyBytes - body_.size()) {
     return fail(fmt::format("the response body is larger than the limit of {}",
                             DescribeSize(limits_.MaxBodyBytes)));

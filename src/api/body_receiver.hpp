@@ -16,6 +16,10 @@
 
 namespace zelk::api {
 
+// How much of an error body is kept: it holds one message for one line, so a service that
+// sends a gigabyte of it costs no more than this.
+inline constexpr std::size_t kErrorBodyBytes = 64 * 1024;
+
 class BodyReceiver {
  public:
   using Clock = std::chrono::steady_clock;
@@ -23,10 +27,14 @@ class BodyReceiver {
   // The attempt started at `start`; its limits run from there.
   BodyReceiver(const TransferLimits& limits, Clock::time_point start);
 
-  // The final response's headers arrived. Fails when they announce a body over the limit.
-  bool Expect(const Headers& headers);
-  // One decoded piece of the body. False ends the transfer; Failure() says why.
+  // The final response's status and headers arrived. Fails when they announce a body over the
+  // limit. The body of an error status is kept only up to kErrorBodyBytes.
+  bool Expect(int status, const Headers& headers);
+  // One decoded piece of the body. False ends the transfer; Failure() says why. Pieces past
+  // the part of an error body that is kept are dropped.
   bool Receive(std::string_view piece);
+  // Whether the part of the body that is kept has arrived, so the rest need not be read.
+  bool Complete() const { return complete_; }
 
   // Why the transfer was ended, for "reading response: ".
   const std::optional<std::string>& Failure() const { return failure_; }
@@ -37,6 +45,8 @@ class BodyReceiver {
 
   TransferLimits limits_;
   Clock::time_point deadline_;
+  std::optional<std::size_t> keptBytes_;
+  bool complete_ = false;
   ResponseBody body_;
   std::optional<std::string> failure_;
 };

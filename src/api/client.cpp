@@ -72,7 +72,7 @@ Result<ResponseBody> Client::doRequest(const std::string& url) const {
       HttpGet(url, {"Authorization: Bearer " + apiKey_, "Accept: application/json"});
   if (!response) return Fail(std::move(response.error()));
   if (response->Status >= 400) {
-    return Fail(parseError(response->Status, response->Headers, response->Body.View()));
+    return Fail(parseError(response->Status, response->Headers, response->Body.View(), apiKey_));
   }
   return std::move(response->Body);
 }

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "api/decode.hpp"
+#include "api/key_mask.hpp"
+#include "core/text.hpp"
 
 namespace zelk::api {
 
@@ -116,24 +118,43 @@ std::int64_t retryAfterSeconds(const Headers& headers) {
   return seconds;
 }
 
+// The most of a service message that is shown: enough for any sentence, and one line.
+constexpr std::size_t kMessageCharacters = 1000;
+
+// `message` cut after kMessageCharacters characters, ending in "…" when cut.
+std::string shortened(std::string message) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < message.size(); ++i) {
+    if (IsUtf8Continuation(static_cast<unsigned char>(message[i]))) continue;
+    if (++characters > kMessageCharacters) {
+      message.resize(i);
+      message += "\u2026";
+      break;
+    }
+  }
+  return message;
+}
+
 // The service's own message, or the status's reason phrase when it gives none. The message
 // becomes part of a one-line error, so its line breaks and tabs become blanks (its other
-// control characters were made visible when it was decoded).
-std::string messageOf(int status, std::string_view body) {
+// control characters were made visible when it was decoded), any key it echoes is masked,
+// and a long one is cut.
+std::string messageOf(int status, std::string_view body, std::string_view apiKey) {
   if (Result<APIErrorResponse> response = decodeErrorResponse(body);
       response && !response->Error.Message.empty()) {
-    std::string message = std::move(response->Error.Message);
+    std::string message = MaskKeys(response->Error.Message, apiKey);
     std::ranges::replace_if(
         message, [](char c) { return c == '\n' || c == '\t'; }, ' ');
-    return message;
+    return shortened(std::move(message));
   }
   return std::string(reasonPhrase(status));
 }
 
 }  // namespace
 
-Error parseError(int statusCode, const Headers& headers, std::string_view body) {
-  std::string message = messageOf(statusCode, body);
+Error parseError(int statusCode, const Headers& headers, std::string_view body,
+                 std::string_view apiKey) {
+  std::string message = messageOf(statusCode, body, apiKey);
   switch (statusCode) {
     case 401:
     case 403: {

@@ -31,7 +31,10 @@ struct ServerError {
 // Response headers with lower-case names.
 using Headers = std::multimap<std::string, std::string>;
 
-// Turns a response with status 400 or above into one of the four kinds. Never fails.
-Error parseError(int statusCode, const Headers& headers, std::string_view body);
+// Turns a response with status 400 or above into one of the four kinds. Never fails. The
+// service's message keeps nothing of `apiKey`, the key the request was sent with, nor of
+// anything that looks like a key (see MaskKeys), and at most 1,000 of its characters.
+Error parseError(int statusCode, const Headers& headers, std::string_view body,
+                 std::string_view apiKey = {});
 
 }  // namespace zelk::api

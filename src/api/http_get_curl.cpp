@@ -64,7 +64,10 @@ size_t onHeader(char* data, size_t size, size_t count, void* context) {
       exchange.FinalHeadersSeen =
           exchange.LastStatus >= 200 &&
           !isFollowedRedirect(exchange.LastStatus, exchange.Response.Headers);
-      if (exchange.FinalHeadersSeen && !exchange.Body.Expect(exchange.Response.Headers)) return 0;
+      if (exchange.FinalHeadersSeen &&
+          !exchange.Body.Expect(exchange.LastStatus, exchange.Response.Headers)) {
+        return 0;
+      }
     } else if (const std::size_t colon = line.find(':'); colon != std::string_view::npos) {
       exchange.Response.Headers.emplace(AsciiLower(TrimAsciiSpace(line.substr(0, colon))),
                                         std::string(TrimAsciiSpace(line.substr(colon + 1))));
@@ -77,7 +80,9 @@ size_t onHeader(char* data, size_t size, size_t count, void* context) {
 
 size_t onBody(char* data, size_t size, size_t count, void* context) {
   auto& exchange = *static_cast<Exchange*>(context);
-  return exchange.Body.Receive({data, size * count}) ? size * count : 0;
+  // Once the part of the body that is kept has arrived, the transfer ends here.
+  const bool wanted = exchange.Body.Receive({data, size * count}) && !exchange.Body.Complete();
+  return wanted ? size * count : 0;
 }
 
 Error curlError(CURLcode code, const char* detail) {
@@ -159,7 +164,8 @@ Result<HttpResponse> HttpGet(const std::string& url, const std::vector<std::stri
   setopt(h, CURLOPT_WRITEFUNCTION, onBody);
   setopt(h, CURLOPT_WRITEDATA, &exchange);
 
-  if (const CURLcode code = curl().easy_perform(h); code != CURLE_OK) {
+  if (const CURLcode code = curl().easy_perform(h);
+      code != CURLE_OK && !(code == CURLE_WRITE_ERROR && exchange.Body.Complete())) {
     if (const std::optional<std::string>& reason = exchange.Body.Failure()) {
       return Fail("reading response", Error(*reason));
     }

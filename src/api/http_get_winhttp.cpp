@@ -259,7 +259,7 @@ class Attempt {
   }
 
   Result<HttpResponse> receive(int status, Headers headers) {
-    if (!body_.Expect(headers)) return Fail("reading response", Error(*body_.Failure()));
+    if (!body_.Expect(status, headers)) return Fail("reading response", Error(*body_.Failure()));
     const auto coding = headers.find("content-encoding");
     const bool gzip = coding != headers.end() && EqualIgnoringAsciiCase(coding->second, "gzip");
     GzipInflater inflater;

@@ -282,21 +282,22 @@ bool readList(Reader& reader, std::vector<T, Allocator>& out, Read read = {}) {
   StagedItems<T> staged;
   bool sized = false;
   // GNU's spelling of the attribute: the standard one would appertain to the lambda's type.
-  const bool complete = readItems(reader, [&](std::size_t index) __attribute__((always_inline)) {
-    if constexpr (std::is_same_v<Allocator, domain::RecordAllocator<T>>) {
-      if (index == 0 && out.get_allocator().arena() != reader.ListArena())
-        out = std::vector<T, Allocator>(Allocator(reader.ListArena()));
-    }
-    if (!sized && staged.Full()) {
-      // A long list: room for the items read and those the reader expects after them.
-      reserveMore(out, staged.Size() + reader.ItemsToReserve(sizeof(T)));
-      staged.MoveTo(out);
-      sized = true;
-    }
-    // An estimate that fell short: the rest are counted, so the list grows only once.
-    if (sized && out.size() == out.capacity()) reserveMore(out, reader.CountItems());
-    return readItem(reader, sized ? out.emplace_back() : staged.Add(), index, read);
-  });
+  const bool complete = readItems(
+      reader, [&](std::size_t index) __attribute__((always_inline)) {
+        if constexpr (std::is_same_v<Allocator, domain::RecordAllocator<T>>) {
+          if (index == 0 && out.get_allocator().arena() != reader.ListArena())
+            out = std::vector<T, Allocator>(Allocator(reader.ListArena()));
+        }
+        if (!sized && staged.Full()) {
+          // A long list: room for the items read and those the reader expects after them.
+          reserveMore(out, staged.Size() + reader.ItemsToReserve(sizeof(T)));
+          staged.MoveTo(out);
+          sized = true;
+        }
+        // An estimate that fell short: the rest are counted, so the list grows only once.
+        if (sized && out.size() == out.capacity()) reserveMore(out, reader.CountItems());
+        return readItem(reader, sized ? out.emplace_back() : staged.Add(), index, read);
+      });
   if (complete && !sized) {
     reserveMore(out, staged.Size());
     staged.MoveTo(out);

@@ -75,7 +75,8 @@ class Reader {
   // The first byte of the token at the cursor, which tells its type; 0 past the last token.
   // The cursor moves into the next window here, when it has passed the last token of one.
   [[gnu::always_inline]] char Peek() {
-    if (next_ < end_) [[likely]] return window_[*next_];
+    if (next_ < end_) [[likely]]
+      return window_[*next_];
     return peekPastWindow();
   }
   bool AtEnd() {

@@ -29,13 +29,13 @@ TEST(BodyReceiver, KeepsEveryPieceUpToTheSizeLimitAndNotOneByteMore) {
 
 TEST(BodyReceiver, RefusesAnAnnouncedPlainBodyOverTheLimitButNotACompressedOne) {
   BodyReceiver plain({.MaxBodyBytes = 2048}, BodyReceiver::Clock::now());
-  EXPECT_FALSE(plain.Expect({{"content-length", "4096"}}));
+  EXPECT_FALSE(plain.Expect(200, {{"content-length", "4096"}}));
   EXPECT_EQ(*plain.Failure(), "the response body of 4096 bytes is larger than the limit of 2 KiB");
 
   // The announced length of a gzip body is its compressed size, which says nothing of the
   // decoded one: only the decoded bytes count.
   BodyReceiver compressed({.MaxBodyBytes = 2048}, BodyReceiver::Clock::now());
-  EXPECT_TRUE(compressed.Expect({{"content-length", "4096"}, {"content-encoding", "gzip"}}));
+  EXPECT_TRUE(compressed.Expect(200, {{"content-length", "4096"}, {"content-encoding", "gzip"}}));
 }
 
 TEST(DescribeSize, NamesWholeBinaryUnitsAndBytesOtherwise) {

@@ -227,6 +227,14 @@ TEST_F(ClientTest, APauseLongerThanAMinuteIsNotWaitedAndNamedInTheError) {
   }
 }
 
+TEST_F(ClientTest, AKeyTheServiceEchoesInAnErrorIsMasked) {
+  server_.PushFault(
+      "/v1/repos", {.Status = 401,
+                    .Body = fmt::format(R"({{"error":{{"message":"key {} was revoked"}}}})", key)});
+  const Result<std::vector<domain::Repository>> repos = client().ListRepos();
+  EXPECT_EQ(errorText(repos), "authentication error: key zk_\u2026 was revoked");
+}
+
 TEST_F(ClientTest, OtherErrorsAreNeverRetried) {
   for (int status : {401, 503}) {
     SCOPED_TRACE(status);

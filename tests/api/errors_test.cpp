@@ -81,5 +81,42 @@ TEST(ParseError, ServiceMessageStaysOnOneLine) {
   }
 }
 
+std::string errorBody(std::string_view message) {
+  return fmt::format(R"({{"error":{{"code":"x","message":"{}"}}}})", message);
+}
+
+TEST(ParseError, KeysTheServiceEchoesAreMasked) {
+  constexpr std::string_view key = "zk_Secret-42_x";
+  struct Case {
+    const char* message;
+    const char* shown;
+  } cases[] = {
+      {"key zk_Secret-42_x was revoked", "key zk_\u2026 was revoked"},
+      {"KEY ZK_SECRET-42_X WAS REVOKED", "KEY zk_\u2026 WAS REVOKED"},
+      {"key zk_Secr… was revoked", "key zk_\u2026… was revoked"},
+      {"(zk_Secret-42_x,zk_other)", "(zk_\u2026,zk_\u2026)"},
+      {"prefix zk_ alone, or Zk_9", "prefix zk_ alone, or zk_\u2026"},
+      {"no key here", "no key here"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const Error error = parseError(401, {}, errorBody(c.message), key);
+    EXPECT_EQ(error.Text(), std::string("authentication error: ") + c.shown);
+    EXPECT_EQ(error.As<AuthError>()->Message, c.shown);
+  }
+}
+
+TEST(ParseError, AKeyInUseWithoutThePrefixIsMaskedToo) {
+  const Error error = parseError(403, {}, errorBody("token legacy-7f3e is unknown"), "legacy-7f3e");
+  EXPECT_EQ(error.Text(), "authentication error: token zk_\u2026 is unknown");
+}
+
+TEST(ParseError, AMessageIsCutAfterAThousandCharacters) {
+  const std::string thousand = std::string(998, 'a') + "\u00e9\u00e9";
+  EXPECT_EQ(parseError(500, {}, errorBody(thousand)).Text(), "server error (500): " + thousand);
+  const Error error = parseError(500, {}, errorBody(thousand + "\u00e9tc"));
+  EXPECT_EQ(error.Text(), "server error (500): " + thousand + "\u2026");
+}
+
 }  // namespace
 }  // namespace zelk::api

@@ -117,6 +117,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "reading response: "}),
     [](const auto& param) { return param.param.Name; });
 
+// An error body holds one message; a service that sends megabytes of it is read no further
+// than its first 64 KiB, however it is coded, and the status still arrives.
+TEST_F(HttpGetContract, AnErrorBodyIsKeptOnlyToItsFirst64KiB) {
+  for (const bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed ? "gzip" : "plain");
+    server_.SetFixture("/v1/repos", 500, {.Text = "x", .Repeat = 8 << 20, .Gzip = compressed});
+    const Result<HttpResponse> response =
+        HttpGet(url("/v1/repos"), authorized, {.MaxBodyBytes = 1 << 20});
+    ASSERT_TRUE(response) << response.error().Text();
+    EXPECT_EQ(response->Status, 500);
+    EXPECT_EQ(response->Body.size(), std::size_t{64} << 10);
+  }
+}
+
 TEST_F(HttpGetContract, NoResponseBeforeTheTimeOutIsAnExecutingError) {
   server_.PushFault("/v1/repos", {.Delay = 2s});
   const Result<HttpResponse> response = HttpGet(url("/v1/repos"), authorized, {.Timeout = 300ms});

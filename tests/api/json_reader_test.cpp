@@ -40,7 +40,8 @@ Outcome readRuns(const ResponseBody& body, std::size_t windowBytes) {
 // bytes "},", characters of two to four bytes, and, when `longText`, a commit message longer
 // than the smallest windows.
 std::string run(int index, int jobs, bool longText) {
-  std::string text = R"({"id": ")" + std::to_string(index) + R"(", "repository" : "a\"b\\\\},{\"c",)";
+  std::string text =
+      R"({"id": ")" + std::to_string(index) + R"(", "repository" : "a\"b\\\\},{\"c",)";
   text += "\n  \"commit\": \"h\xC3\xA9llo \xE2\x9C\x93 \xF0\x9D\x84\x9E \\u00e9\\/";
   if (longText) text += std::string(700, 'x') + "\\\\\\\"";
   text += R"(", "durationMs": )" + std::to_string(1234567890123456789 / (index + 1));
