@@ -89,7 +89,8 @@ Result<std::vector<domain::PipelineRun>> Client::ListRuns(std::int64_t periodDay
 
 Result<domain::PipelineRun> Client::GetRun(const std::string& id) const {
   // The id becomes exactly one path segment: "a/b?c" cannot reach another endpoint or add
-  // a query.
+  // a query. "", "." and ".." would leave their segment and name the list or its parent.
+  if (id.empty() || id == "." || id == "..") return Fail("invalid run id");
   return fetch<domain::PipelineRun>(*this, "/v1/runs/" + EscapePathSegment(id));
 }
 

@@ -352,6 +352,17 @@ TEST_F(ClientTest, UnusableURLsOrKeysFailBeforeAnyRequest) {
   EXPECT_TRUE(server_.Requests().empty());
 }
 
+TEST_F(ClientTest, RunIdsThatLeaveTheirSegmentAreRefusedBeforeAnyRequest) {
+  for (const char* id : {"", ".", ".."}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(errorText(client().GetRun(id)), "invalid run id");
+  }
+  EXPECT_TRUE(server_.Requests().empty());
+  // Only the dot segments are refused.
+  (void)client().GetRun("...");
+  EXPECT_EQ(targets(), std::vector<std::string>{"/v1/runs/..."});
+}
+
 TEST_F(ClientTest, OneClientServesConcurrentCallers) {
   const Client shared = client();
   constexpr int threads = 6;
