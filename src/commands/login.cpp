@@ -29,19 +29,6 @@ Result<std::string> promptForKey(IO& io) {
   return line;
 }
 
-// The service's answer with every copy of the key blanked out: a service that echoes what
-// it was sent must not put the key on the user's screen.
-Error withoutKey(const Error& error, const std::string& key) {
-  if (key.size() <= kKeyPrefix.size() || error.Text().find(key) == std::string::npos) {
-    return error;
-  }
-  std::string text = error.Text();
-  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
-    text.replace(at, key.size(), "[API key]");
-  }
-  return Error(std::move(text));
-}
-
 }  // namespace
 
 Result<> runLogin(IO& io, const std::string& validationURL) {
@@ -52,7 +39,7 @@ Result<> runLogin(IO& io, const std::string& validationURL) {
     return Fail("invalid API key: must start with '" + std::string(kKeyPrefix) + "'");
   }
   if (auto checked = api::Client::New(validationURL, key).ListConnections(); !checked) {
-    return Fail("API key validation failed", withoutKey(checked.error(), key));
+    return Fail("API key validation failed", std::move(checked.error()));
   }
   auto config = config::Load();
   if (!config) return Fail(config.error());

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "api/key_mask.hpp"
 #include "commands/command.hpp"
 #include "commands/io.hpp"
 #include "core/error.hpp"
@@ -12,7 +13,7 @@
 namespace zelk::commands {
 
 // Every key the service issues starts with this.
-inline constexpr std::string_view kKeyPrefix = "zk_";
+using api::kKeyPrefix;
 
 // The use line and the short description, which the root lists without building the command.
 inline constexpr std::string_view kLoginUse = "login";

@@ -45,6 +45,13 @@ std::string Path() { return platform::JoinPath(Dir(), {"config.yaml"}); }
 
 Result<Config> Load() {
   Config config = Default();
+  // A file that another user can change could send the key to an api_url of theirs: neither
+  // it nor its folder is used then, as ssh does with its own.
+  for (const std::string& path : {Dir(), Path()}) {
+    if (Result<> checked = platform::RefuseIfOthersCanChange(path); !checked) {
+      return Fail("reading config", checked.error());
+    }
+  }
   auto content = platform::ReadFileIfPresent(Path(), kLargestFile);
   if (!content) return Fail("reading config", content.error());
   if (!content->has_value()) return config;

@@ -40,11 +40,25 @@ void syncDirectory(const std::filesystem::path& dir) {
 }  // namespace
 
 Result<std::optional<std::string>> ReadFileIfPresent(const std::string& path, std::size_t limit) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opening a pipe waits for a writer unless told not to; the file's kind is known only once
+  // it is open, and a regular file then reads as usual.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT) return std::optional<std::string>();
     return Fail(systemError(path, errno));
   }
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    const int error = errno;
+    close(fd);
+    return Fail(systemError(path, error));
+  }
+  if (!S_ISREG(info.st_mode)) {
+    close(fd);
+    return Fail("not a regular file");
+  }
+  // Reads of a regular file never wait; the flag is dropped all the same.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::string content;
   char buffer[4096];
   while (content.size() <= limit) {
@@ -61,6 +75,19 @@ Result<std::optional<std::string>> ReadFileIfPresent(const std::string& path, st
   }
   close(fd);
   return std::optional<std::string>(std::move(content));
+}
+
+Result<> RefuseIfOthersCanChange(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return {};
+    return Fail(systemError(path, errno));
+  }
+  if (info.st_uid != geteuid() && info.st_uid != 0) return Fail(path + " is owned by another user");
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return Fail(path + " is writable by other users");
+  }
+  return {};
 }
 
 Result<> CreatePrivateDirectory(const std::string& dir) {

@@ -48,6 +48,7 @@ Result<std::optional<std::string>> ReadFileIfPresent(const std::string& path, st
     }
     return Fail(systemError(path, code));
   }
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) return Fail("not a regular file");
   std::string content;
   char buffer[4096];
   while (content.size() <= limit) {
@@ -61,6 +62,8 @@ Result<std::optional<std::string>> ReadFileIfPresent(const std::string& path, st
   }
   return std::optional<std::string>(std::move(content));
 }
+
+Result<> RefuseIfOthersCanChange(const std::string&) { return {}; }
 
 // New folders inherit the permissions of the folder they are made in (the user's profile is
 // the user's own), so none is ever made wider than its parent.

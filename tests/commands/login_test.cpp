@@ -132,13 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "API key validation failed: authentication error: invalid API key", true}),
     [](const auto& param) { return param.param.name; });
 
-TEST_F(LoginTest, AKeyEchoedByTheServiceIsBlankedOut) {
+TEST_F(LoginTest, AKeyEchoedByTheServiceIsMasked) {
   server_.SetKey("zk_wrong_81");  // past the key check, the fixture answers
   server_.SetFixture("/v1/connections", 401,
                      R"({"error":{"code":"unauthorized","message":"key zk_wrong_81 is revoked"}})");
   Outcome outcome = login("zk_wrong_81\n");
   EXPECT_EQ(outcome.Error,
-            "API key validation failed: authentication error: key [API key] is revoked");
+            "API key validation failed: authentication error: key zk_\u2026 is revoked");
 }
 
 TEST_F(LoginTest, UnreachableServiceFailsTheCheck) {

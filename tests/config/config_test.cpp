@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -211,10 +212,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return param.param.name; });
 
 TEST_F(ConfigTest, UnreadableFileIsAReadingError) {
-  fs::create_directories(file());  // a directory where the file should be
+  fs::create_directories(dir());
+  fs::create_symlink("config.yaml", file());  // a link to itself
   auto config = Load();
   ASSERT_FALSE(config);
-  EXPECT_EQ(config.error().Text(), "reading config: " + file().string() + ": Is a directory");
+  EXPECT_EQ(config.error().Text(),
+            "reading config: " + file().string() + ": Too many levels of symbolic links");
 }
 
 TEST_F(ConfigTest, SaveWritesExactlyThreeLinesThatLoadBack) {
@@ -288,42 +291,63 @@ TEST_F(ConfigTest, AFileOfOneMebibyteLoadsAndALargerOneIsRefused) {
   }
 }
 
-// A pipe whose writer keeps it open has no end, so only a read that stops past the limit
-// returns; the writer gives up after a while so that a reader waiting for the end cannot hang
-// the suite, and the test then fails.
-TEST_F(ConfigTest, AFileWithoutEndIsRefusedOnceItExceedsTheLimit) {
-  fs::create_directories(dir());
-  ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
-  auto previous = std::signal(SIGPIPE, SIG_IGN);  // Load closes its end before all is written
-  std::mutex mutex;
-  std::condition_variable changed;
-  bool loaded = false;
-  bool gaveUp = false;
-  std::thread writer([&] {
-    const int fd = open(file().c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    const std::string text = "api_key: zk_a\n" + std::string(2 << 20, '#');
-    for (std::size_t at = 0; at < text.size();) {
-      const ssize_t n = write(fd, text.data() + at, text.size() - at);
-      if (n <= 0) break;
-      at += static_cast<std::size_t>(n);
-    }
-    std::unique_lock lock(mutex);
-    gaveUp = !changed.wait_for(lock, std::chrono::seconds(30), [&] { return loaded; });
-    close(fd);
-  });
-  auto config = Load();
-  {
-    std::lock_guard lock(mutex);
-    loaded = true;
+// A pipe would wait for a writer, a device could read for ever: only a regular file is a
+// configuration, and nothing else is opened for long enough to wait.
+TEST_F(ConfigTest, AnythingButARegularFileIsRefusedWithoutWaiting) {
+  const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> cases{
+      {"pipe without a writer", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+      {"directory", [](const fs::path& at) { fs::create_directory(at); }},
+  };
+  for (const auto& [name, make] : cases) {
+    SCOPED_TRACE(name);
+    fs::remove_all(dir());
+    fs::create_directories(dir());
+    make(file());
+    const auto start = std::chrono::steady_clock::now();
+    auto config = Load();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    ASSERT_FALSE(config);
+    EXPECT_EQ(config.error().Text(), "reading config: not a regular file");
   }
-  changed.notify_one();
-  writer.join();
-  std::signal(SIGPIPE, previous);
+}
 
-  EXPECT_FALSE(gaveUp) << "Load waited for the end of the file";
-  ASSERT_FALSE(config);
-  EXPECT_EQ(config.error().Text(), "parsing config: " + file().string() + " is larger than 1 MiB");
+// Another user who can change the file, or the folder it is in, could point api_url at a
+// server of theirs, which would then receive the key.
+TEST_F(ConfigTest, AFileOrFolderOthersCanChangeIsRefused) {
+  struct Case {
+    const char* name;
+    bool folder;
+    unsigned mode;
+    uid_t owner;  // 0: the user's own
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"file writable by the group", false, 0620, 0, "is writable by other users"},
+      {"file writable by anyone", false, 0602, 0, "is writable by other users"},
+      {"folder writable by the group", true, 0770, 0, "is writable by other users"},
+      {"folder writable by anyone", true, 01777, 0, "is writable by other users"},
+      {"file of another user", false, 0600, 54321, "is owned by another user"},
+      {"folder of another user", true, 0700, 54321, "is owned by another user"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir());
+    writeFile(file(), "api_url: http://elsewhere.example\n");
+    const fs::path changed = c.folder ? dir() : file();
+    if (c.owner != 0) {
+      if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
+      ASSERT_EQ(chown(changed.c_str(), c.owner, c.owner), 0);
+    }
+    ASSERT_EQ(chmod(changed.c_str(), c.mode), 0);
+    auto config = Load();
+    ASSERT_FALSE(config);
+    EXPECT_EQ(config.error().Text(), "reading config: " + changed.string() + " " + c.reason);
+  }
+  fs::remove_all(dir());
+  writeFile(file(), "api_url: http://mine.example\n");
+  fs::permissions(dir(), fs::perms(0755));
+  fs::permissions(file(), fs::perms(0644));
+  ASSERT_TRUE(Load()) << "readable by others is no risk: only writable is";
 }
 
 TEST_F(ConfigTest, SaveDropsCommentsAndUnknownKeys) {

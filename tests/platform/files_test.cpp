@@ -60,7 +60,7 @@ TEST(ReadFileIfPresent, AMissingFileIsNoneAndAnUnreadableOneAnError) {
 
   auto directory = ReadFileIfPresent(dir.Path().string(), 100);
   ASSERT_FALSE(directory);
-  EXPECT_EQ(directory.error().Text(), dir.Path().string() + ": Is a directory");
+  EXPECT_EQ(directory.error().Text(), "not a regular file");
 }
 
 }  // namespace
