@@ -85,7 +85,12 @@ size_t onBody(char* data, size_t size, size_t count, void* context) {
   return wanted ? size * count : 0;
 }
 
-Error curlError(CURLcode code, const char* detail) {
+Error curlError(CURLcode code, const char* detail, const Exchange& exchange) {
+  // libcurl refuses a header line over its limit (100 KiB) as if memory had run out; a few
+  // headers never exhaust it otherwise.
+  if (code == CURLE_OUT_OF_MEMORY && !exchange.FinalHeadersSeen) {
+    return Error("the response header is too large");
+  }
   return Error(detail[0] != '\0' ? std::string(detail) : std::string(curl().easy_strerror(code)));
 }
 
@@ -170,7 +175,7 @@ Result<HttpResponse> HttpGet(const std::string& url, const std::vector<std::stri
       return Fail("reading response", Error(*reason));
     }
     return Fail(exchange.FinalHeadersSeen ? "reading response" : "executing request",
-                curlError(code, detail));
+                curlError(code, detail, exchange));
   }
   long status = 0;
   curl().easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);

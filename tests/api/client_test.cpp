@@ -235,6 +235,12 @@ TEST_F(ClientTest, AKeyTheServiceEchoesInAnErrorIsMasked) {
   EXPECT_EQ(errorText(repos), "authentication error: key zk_\u2026 was revoked");
 }
 
+TEST_F(ClientTest, AHeaderTooLargeToReadIsNamedAsSuch) {
+  server_.PushFault("/v1/repos",
+                    {.Status = 200, .Headers = {{"x-padding", std::string(10 << 20, 'a')}}});
+  EXPECT_EQ(errorText(client().ListRepos()), "executing request: the response header is too large");
+}
+
 TEST_F(ClientTest, OtherErrorsAreNeverRetried) {
   for (int status : {401, 503}) {
     SCOPED_TRACE(status);
