@@ -1,6 +1,10 @@
 #include "dashboard/failure_alert.hpp"
 
+#include <optional>
+#include <vector>
+
 #include "api/sanitize.hpp"
+#include "platform/notifier.hpp"
 #include "platform/process.hpp"
 
 namespace zelk::dashboard {
@@ -31,14 +35,17 @@ std::string AlertSequence(const std::string& text) {
 }
 
 term::Cmd AlertNewFailures(const std::string& text) {
-  // notify-send, where it is installed, reaches desktops whose terminal shows no notifications.
-  // It is started off the loop's thread; when it is missing the terminal's notification is all.
-  // "--" ends its options, so a text that begins with "-" is shown rather than read as one.
-  term::Cmd desktop = [text = api::CleanControls(text)]() -> term::Msg {
-    static_cast<void>(platform::StartDetached({"notify-send", "--", std::string(kTitle), text}));
+  term::Cmd terminal = term::Emit(AlertSequence(text));
+  std::optional<std::vector<std::string>> notifier =
+      platform::NotifierCommand(kTitle, api::CleanControls(text));
+  if (!notifier) return terminal;
+  // Started off the loop's thread; when the notifier is missing the terminal's notification is
+  // all.
+  term::Cmd desktop = [command = std::move(*notifier)]() -> term::Msg {
+    static_cast<void>(platform::StartDetached(command));
     return {};
   };
-  return term::Batch({term::Emit(AlertSequence(text)), std::move(desktop)});
+  return term::Batch({std::move(terminal), std::move(desktop)});
 }
 
 }  // namespace zelk::dashboard

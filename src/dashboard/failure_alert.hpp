@@ -14,8 +14,9 @@ namespace zelk::dashboard {
 // would end the sequence early and let the rest act on the terminal.
 std::string AlertSequence(const std::string& text);
 
-// A command that writes AlertSequence to the terminal and passes `text` to notify-send, started
-// detached and without the API key in its environment.
+// A command that writes AlertSequence to the terminal and, where the system has one, passes
+// `text` to the desktop's notifier (platform::NotifierCommand), started detached and without
+// the API key in its environment.
 term::Cmd AlertNewFailures(const std::string& text);
 
 }  // namespace zelk::dashboard

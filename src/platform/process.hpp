@@ -9,7 +9,9 @@
 
 namespace zelk::platform {
 
-// Starts `command` (the program, searched in PATH, then its arguments) and returns at once. The
+// Starts `command` (the program, then its arguments) and returns at once. The program is searched
+// in PATH on POSIX and only in the system folder on Windows (a bare name such as "rundll32";
+// never the application's or the working folder, where anyone could plant one). The
 // program runs detached: in a session of its own (a process group and no console on Windows),
 // with its standard streams on the null device and none of our descriptors or handles, so it
 // neither writes over a full-screen program nor dies with it; it is never waited for and never

@@ -14,11 +14,20 @@ namespace {
 
 constexpr std::wstring_view kSecretVariable = L"ZELK_API_KEY=";
 
+// The program in the system folder, and only there: a search of the path would look in the
+// application's folder and the working folder first, where anyone who can leave a file (a
+// download, an unpacked archive) could plant a rundll32.exe that zelk would then run.
 std::optional<std::wstring> findProgram(const std::wstring& program) {
-  wchar_t found[MAX_PATH];
-  const DWORD length = SearchPathW(nullptr, program.c_str(), L".exe", MAX_PATH, found, nullptr);
+  wchar_t folder[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return std::nullopt;
-  return std::wstring(found, length);
+  std::wstring path = std::wstring(folder, length) + L"\\" + program;
+  if (program.find(L'.') == std::wstring::npos) path += L".exe";
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return std::nullopt;
+  }
+  return path;
 }
 
 // Quoted so that the program's own command-line parsing gives back exactly `argument`: inside
