@@ -2,12 +2,14 @@
 
 #include <charconv>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "api/body_receiver.hpp"
 #include "api/curl_library.hpp"
 #include "api/http_get.hpp"
 #include "core/text.hpp"
+#include "platform/environment.hpp"
 
 namespace zelk::api {
 
@@ -113,6 +115,25 @@ Result<CurlPtr<CURLU>> parseURL(const std::string& url) {
   return parsed;
 }
 
+// The CAs that the user names, taken as curl itself takes them: CURL_CA_BUNDLE, else
+// SSL_CERT_FILE, as a file of CAs, and SSL_CERT_DIR as a folder of them. Behind a proxy that
+// inspects TLS, the proxy's CA is trusted this way without root editing the system's store.
+// The store stays trusted: libcurl keeps its built-in CA folder beside a file, and its
+// built-in CA file beside a folder.
+void trustNamedCAs(CURL* handle) {
+  const auto named = [](const char* name) {
+    std::optional<std::string> value = platform::EnvironmentValue(name);
+    return value && !value->empty() ? value : std::nullopt;
+  };
+  if (const std::optional<std::string> file =
+          named("CURL_CA_BUNDLE").or_else([&] { return named("SSL_CERT_FILE"); })) {
+    curl().easy_setopt(handle, CURLOPT_CAINFO, file->c_str());
+  }
+  if (const std::optional<std::string> folder = named("SSL_CERT_DIR")) {
+    curl().easy_setopt(handle, CURLOPT_CAPATH, folder->c_str());
+  }
+}
+
 }  // namespace
 
 Result<> GlobalInit() {
@@ -151,6 +172,7 @@ Result<HttpResponse> HttpGet(const std::string& url, const std::vector<std::stri
   setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip");
   setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.Timeout.count()));
   setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  trustNamedCAs(h);
   setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
   setopt(h, CURLOPT_MAXREDIRS, 10L);
   setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
