@@ -5,15 +5,18 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "commands/desktop_start.hpp"
 #include "commands/failure_recording_buffer.hpp"
 #include "commands/io.hpp"
+#include "commands/report_columns.hpp"
 #include "commands/root.hpp"
 #include "commands/run_watch.hpp"
 #include "platform/console_output.hpp"
 #include "platform/desktop_start.hpp"
+#include "platform/environment.hpp"
 #include "platform/terminal.hpp"
 #include "style/color.hpp"
 
@@ -53,6 +56,10 @@ int main(int argc, char** argv) {
       .StdoutIsTerminal = zelk::platform::IsTerminal(STDOUT_FILENO),
   };
   io.Color = zelk::style::DecideColor(io.StdoutIsTerminal && escapeSequences, std::getenv);
+  const auto terminalSize = zelk::platform::TerminalSizeOf(STDOUT_FILENO);
+  io.Columns = zelk::commands::ReportColumns(
+      io.StdoutIsTerminal, zelk::platform::EnvironmentValue("COLUMNS"),
+      terminalSize ? std::optional<int>(terminalSize->Columns) : std::nullopt);
 
   const zelk::commands::Args args(argv + 1, argv + argc);
   auto result =

@@ -2,6 +2,7 @@
 // in tests. Command actions never touch std::cin/std::cout directly.
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <ostream>
 
@@ -18,6 +19,10 @@ struct IO {
   // Whether what goes to Out is coloured: decided once for that stream (by main from the
   // terminal and the environment, see style::DecideColor), so a test chooses it per run.
   bool Color = false;
+  // The width, in columns, that reports on Out are fitted to: the terminal's (see
+  // ReportColumns); 0 where nothing limits them (a pipe, a file, a test's string stream), so
+  // they keep their full layout.
+  std::int64_t Columns = 0;
 };
 
 }  // namespace zelk::commands

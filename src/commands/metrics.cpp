@@ -17,8 +17,9 @@ namespace {
 template <class Record>
 using Endpoint = Result<Record> (api::Client::*)(const api::MetricsFilter&) const;
 
+// Reports with a table fit it to the room given; the DORA report has none.
 template <class Record>
-using Renderer = std::string (*)(const Record&, bool color);
+using Renderer = std::string (*)(const Record&, bool color, const views::TableFit& fit);
 
 // One member of the family: the flags fill a filter that the action passes on unchanged.
 template <class Record>
@@ -41,7 +42,7 @@ Command newMetricsCmd(std::string_view use, std::string_view shortDescription,
       PrintJson(io, *metrics);
       return {};
     }
-    io.Out << render(*metrics, io.Color) << "\n";
+    io.Out << render(*metrics, io.Color, views::TableFit{.Width = io.Columns}) << "\n";
     return {};
   };
   return command;
@@ -50,8 +51,11 @@ Command newMetricsCmd(std::string_view use, std::string_view shortDescription,
 }  // namespace
 
 Command NewDORACmd() {
-  return newMetricsCmd<domain::DORAMetrics>(kDORAUse, kDORAShort, &api::Client::GetDORA,
-                                            &views::RenderDORA);
+  return newMetricsCmd<domain::DORAMetrics>(
+      kDORAUse, kDORAShort, &api::Client::GetDORA,
+      [](const domain::DORAMetrics& metrics, bool color, const views::TableFit&) {
+        return views::RenderDORA(metrics, color);
+      });
 }
 
 Command NewCostsCmd() {

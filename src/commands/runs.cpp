@@ -68,8 +68,8 @@ Command NewRunsCmd() {
     auto client = newClient();
     if (!client) return Fail(client.error());
     // The table shows no jobs; only --json writes them.
-    auto list = client->ListRuns(flags->Period, flags->Json ? api::Client::Jobs::kept
-                                                             : api::Client::Jobs::dropped);
+    auto list = client->ListRuns(
+        flags->Period, flags->Json ? api::Client::Jobs::kept : api::Client::Jobs::dropped);
     if (!list) return Fail(list.error());
     const RunFilterFlags& filter = flags->Filter;
     for (const std::string& warning : FilterWarnings(filter.Status, filter.Providers)) {
@@ -90,8 +90,9 @@ Command NewRunsCmd() {
     if (flags->Wide) {
       io.Out << views::RenderWideRunsTable(*list, *limit, Now(), io.Color);
     } else {
-      views::RenderRunsTable(*list, *limit, Now(), io.Color,
-                             [&io](std::string_view piece) { io.Out << piece; });
+      views::RenderRunsTable(
+          *list, *limit, Now(), io.Color, [&io](std::string_view piece) { io.Out << piece; },
+          io.Columns);
     }
     io.Out << "\n";
     return {};
@@ -112,7 +113,7 @@ Command NewConnectionsCmd() {
       PrintJson(io, *list);
       return {};
     }
-    io.Out << views::RenderConnections(*list, io.Color);
+    io.Out << views::RenderConnections(*list, io.Color, io.Columns);
     return {};
   };
   return connections;
@@ -131,7 +132,7 @@ Command NewReposCmd() {
       PrintJson(io, *list);
       return {};
     }
-    io.Out << views::RenderRepositories(*list, io.Color);
+    io.Out << views::RenderRepositories(*list, io.Color, io.Columns);
     return {};
   };
   return repos;

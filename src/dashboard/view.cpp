@@ -67,9 +67,12 @@ std::string selectedRow(const std::string& row, bool color) {
 template <class Metrics, class Render>
 std::vector<std::string> reportBlocks(const std::shared_ptr<const Metrics>& metrics, Render render,
                                       const char* loadingText, bool color) {
-  return {metrics ? render(*metrics, color) : std::string(loadingText),
+  return {metrics ? render(*metrics) : std::string(loadingText),
           style::Muted.Render("\n  [esc] back", color)};
 }
+
+// The room the reports' tables are fitted to: the window's width.
+views::TableFit reportFit(const Model& model) { return {.Width = model.width}; }
 
 std::vector<std::string> tableBlocks(const Model& model, TimePoint now, bool color) {
   std::vector<std::string> blocks{model.summary, ""};
@@ -99,13 +102,24 @@ std::vector<std::string> screenBlocks(const Model& model, TimePoint now, bool co
       return {views::RenderNotifications(views::FailureSummary24h(model.runHistory->Runs(), now),
                                          now, color)};
     case ViewMode::DORA:
-      return reportBlocks(model.doraMetrics, views::RenderDORA, "  Loading DORA metrics...", color);
+      return reportBlocks(
+          model.doraMetrics,
+          [color](const domain::DORAMetrics& metrics) { return views::RenderDORA(metrics, color); },
+          "  Loading DORA metrics...", color);
     case ViewMode::Costs:
-      return reportBlocks(model.costMetrics, views::RenderCosts, "  Loading cost metrics...",
-                          color);
+      return reportBlocks(
+          model.costMetrics,
+          [&](const domain::CostMetrics& metrics) {
+            return views::RenderCosts(metrics, color, reportFit(model));
+          },
+          "  Loading cost metrics...", color);
     case ViewMode::Performance:
-      return reportBlocks(model.perfMetrics, views::RenderPerformance,
-                          "  Loading performance metrics...", color);
+      return reportBlocks(
+          model.perfMetrics,
+          [&](const domain::PerformanceMetrics& metrics) {
+            return views::RenderPerformance(metrics, color, reportFit(model));
+          },
+          "  Loading performance metrics...", color);
   }
   return {};
 }
@@ -179,6 +193,7 @@ std::string Model::renderSelectableTable(domain::RunRefs list, TimePoint now, bo
   const TableWindow window = tableWindow();
   return views::RenderRunsWindow(
       list, static_cast<std::size_t>(window.First), static_cast<std::size_t>(window.Rows), now,
+      views::RunsTable().FitTo(width),
       [this, color](std::size_t index, std::string row) {
         return static_cast<std::int64_t>(index) == selectedIdx ? selectedRow(row, color) : row;
       },

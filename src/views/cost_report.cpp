@@ -37,31 +37,30 @@ std::string wasteSection(const std::vector<domain::WasteCategory>& categories, b
 }
 
 const Table& repositoryTable() {
-  static const Table table{.columns = {{.title = "Repository", .width = 30, .truncate = true},
-                                       {.title = "Runs", .width = 8, .align = Align::Right},
-                                       {.title = "Compute", .width = 8, .align = Align::Right},
-                                       {.title = "Waste", .width = 8, .align = Align::Right},
-                                       {.title = "Waste%", .width = 6, .align = Align::Right}},
-                           .titleStyle = style::SectionTitle,
-                           .headerIndent = "    ",
-                           .rowIndent = "    "};
+  // Narrowed, the name gives up width, then the runs, the waste and the compute leave.
+  static const Table table{
+      .columns = {{.title = "Repository", .width = 30, .truncate = true, .minWidth = 12},
+                  {.title = "Runs", .width = 8, .align = Align::Right, .leaveRank = 3},
+                  {.title = "Compute", .width = 8, .align = Align::Right, .leaveRank = 1},
+                  {.title = "Waste", .width = 8, .align = Align::Right, .leaveRank = 2},
+                  {.title = "Waste%", .width = 6, .align = Align::Right}},
+      .titleStyle = style::SectionTitle,
+      .headerIndent = "    ",
+      .rowIndent = "    "};
   return table;
 }
 
-std::string repositorySection(const std::vector<domain::RepositoryCost>& repositories, bool color) {
-  std::string out = SectionHeading("  Top Repositories by Cost", color);
-  out += repositoryTable().Header(color);
-  out += '\n';
-  std::size_t shown = std::min(repositories.size(), kRepositoriesShown);
-  for (std::size_t i = 0; i < shown; ++i) {
+std::string repositorySection(const std::vector<domain::RepositoryCost>& repositories, bool color,
+                              const TableFit& fit) {
+  std::vector<Cells> rows;
+  for (std::size_t i = 0; i < std::min(repositories.size(), kRepositoriesShown); ++i) {
     const domain::RepositoryCost& repository = repositories[i];
-    out += repositoryTable().Row({repository.Repository, fmt::format("{}", repository.RunCount),
-                                  FormatUSD(repository.ComputeCostUsd),
-                                  FormatUSD(repository.WasteCostUsd),
-                                  fmt::format("{:.0f}%", repository.WastePercentage)});
-    out += '\n';
+    rows.push_back({repository.Repository, fmt::format("{}", repository.RunCount),
+                    FormatUSD(repository.ComputeCostUsd), FormatUSD(repository.WasteCostUsd),
+                    fmt::format("{:.0f}%", repository.WastePercentage)});
   }
-  return out;
+  return SectionHeading("  Top Repositories by Cost", color) +
+         RenderTableLines(repositoryTable().Fit(fit, rows), rows, color);
 }
 
 std::string opportunitySection(const std::vector<domain::OptimizationOpportunity>& opportunities,
@@ -77,12 +76,12 @@ std::string opportunitySection(const std::vector<domain::OptimizationOpportunity
 
 }  // namespace
 
-std::string RenderCosts(const domain::CostMetrics& metrics, bool color) {
+std::string RenderCosts(const domain::CostMetrics& metrics, bool color, const TableFit& fit) {
   std::string out = style::SectionTitle.Render("Cost Analysis", color) + "\n\n";
   out += totals(metrics.Summary, color);
   if (!metrics.WasteBreakdown.empty()) out += wasteSection(metrics.WasteBreakdown, color);
   if (!metrics.RepositoryBreakdown.empty())
-    out += repositorySection(metrics.RepositoryBreakdown, color);
+    out += repositorySection(metrics.RepositoryBreakdown, color, fit);
   if (!metrics.OptimizationOpportunities.empty()) {
     out += opportunitySection(metrics.OptimizationOpportunities, color);
   }

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "domain/costs.hpp"
+#include "views/table.hpp"
 
 namespace zelk::views {
 
-// Ends with a line break.
-std::string RenderCosts(const domain::CostMetrics& metrics, bool color);
+// Ends with a line break. The repository table is fitted to `fit`.
+std::string RenderCosts(const domain::CostMetrics& metrics, bool color, const TableFit& fit = {});
 
 }  // namespace zelk::views

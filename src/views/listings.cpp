@@ -23,40 +23,47 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
 
 template <class Item, class CellsOf>
 std::string renderListing(const std::vector<Item>& items, std::string_view emptyText,
-                          const Table& table, CellsOf cellsOf, bool color) {
+                          const Table& described, CellsOf cellsOf, bool color, std::int64_t width) {
   if (items.empty()) return style::Dim.Render(emptyText, color) + "\n";
-  std::string text = table.Header(color) + "\n";
-  for (const Item& item : items) text += table.Row(cellsOf(item)) + "\n";
-  return text;
+  std::vector<Cells> rows;
+  rows.reserve(items.size());
+  for (const Item& item : items) rows.push_back(cellsOf(item));
+  return RenderTableLines(described.FitTo(width), rows, color);
 }
 
 }  // namespace
 
-std::string RenderConnections(const std::vector<domain::Connection>& connections, bool color) {
-  static const Table table{.columns = {{.title = "Src", .width = 4},
-                                       {.title = "Account", .width = 20, .truncate = true},
-                                       {.title = "Orgs", .width = 30, .truncate = true},
-                                       {.title = "Repos", .width = 10}},
-                           .rowIndent = " "};
+std::string RenderConnections(const std::vector<domain::Connection>& connections, bool color,
+                              std::int64_t width) {
+  // Narrowed, the account and organisations give up width, then the organisations leave,
+  // then the provider label.
+  static const Table table{
+      .columns = {{.title = "Src", .width = 4, .leaveRank = 1},
+                  {.title = "Account", .width = 20, .truncate = true, .minWidth = 10},
+                  {.title = "Orgs", .width = 30, .truncate = true, .minWidth = 10, .leaveRank = 2},
+                  {.title = "Repos", .width = 10}},
+      .rowIndent = " "};
   return renderListing(
       connections, "No connections found", table,
       [color](const domain::Connection& connection) -> Cells {
         return {ProviderLabel(connection.Provider, color), connection.ProviderAccountID,
                 joined(connection.Orgs, ", "), fmt::format("{}", connection.SelectedRepos.size())};
       },
-      color);
+      color, width);
 }
 
-std::string RenderRepositories(const std::vector<domain::Repository>& repositories, bool color) {
-  static const Table table{.columns = {{.title = "Src", .width = 4},
-                                       {.title = "Repository", .width = 50, .truncate = true}},
-                           .rowIndent = " "};
+std::string RenderRepositories(const std::vector<domain::Repository>& repositories, bool color,
+                               std::int64_t width) {
+  static const Table table{
+      .columns = {{.title = "Src", .width = 4, .leaveRank = 1},
+                  {.title = "Repository", .width = 50, .truncate = true, .minWidth = 12}},
+      .rowIndent = " "};
   return renderListing(
       repositories, "No repositories found", table,
       [color](const domain::Repository& repository) -> Cells {
         return {ProviderLabel(repository.Provider, color), repository.Name};
       },
-      color);
+      color, width);
 }
 
 }  // namespace zelk::views

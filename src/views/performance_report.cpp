@@ -31,17 +31,20 @@ std::string summaryLines(const domain::PerformanceSummary& summary, bool color) 
 }
 
 const Table& pipelineTable() {
-  static const Table table{.columns = {{.title = "Pipeline", .width = 30, .truncate = true},
-                                       {.title = "Rating", .width = 10},
-                                       {.title = "Median", .width = 8, .align = Align::Right},
-                                       {.title = "P95", .width = 8, .align = Align::Right},
-                                       {.title = "Runs", .width = 8, .align = Align::Right},
-                                       {.title = "Trend", .width = 6, .align = Align::Right},
-                                       {.title = "", .width = 5, .align = Align::Right},
-                                       {.title = "Cost", .width = 7, .align = Align::Right}},
-                           .titleStyle = style::SectionTitle,
-                           .headerIndent = "  ",
-                           .rowIndent = "  "};
+  // Narrowed, the name gives up width, then the trend's change, the 95th percentile, the
+  // run count, the cost and the trend leave.
+  static const Table table{
+      .columns = {{.title = "Pipeline", .width = 30, .truncate = true, .minWidth = 14},
+                  {.title = "Rating", .width = 10},
+                  {.title = "Median", .width = 8, .align = Align::Right},
+                  {.title = "P95", .width = 8, .align = Align::Right, .leaveRank = 5},
+                  {.title = "Runs", .width = 8, .align = Align::Right, .leaveRank = 4},
+                  {.title = "Trend", .width = 6, .align = Align::Right, .leaveRank = 2},
+                  {.title = "", .width = 5, .align = Align::Right, .leaveRank = 6},
+                  {.title = "Cost", .width = 7, .align = Align::Right, .leaveRank = 3}},
+      .titleStyle = style::SectionTitle,
+      .headerIndent = "  ",
+      .rowIndent = "  "};
   return table;
 }
 
@@ -51,14 +54,15 @@ std::string trendChange(double percent) {
   return percent == 0 ? std::string{} : fmt::format("{:+.0f}%", percent);
 }
 
-std::string pipelineRow(const domain::PipelinePerformance& pipeline, bool color) {
-  return pipelineTable().Row(
-             {fmt::format("{}/{}", pipeline.Repository, pipeline.Pipeline),
-              RatingLabel(pipeline.Rating, color), FormatDurationMs(pipeline.MedianMs),
-              FormatDurationMs(pipeline.P95Ms), fmt::format("{}", pipeline.RunCount),
-              TrendSymbol(pipeline.Trend, color), trendChange(pipeline.TrendChangePercent),
-              FormatUSD(pipeline.ComputeCostUsd)}) +
-         "\n";
+Cells pipelineCells(const domain::PipelinePerformance& pipeline, bool color) {
+  return {fmt::format("{}/{}", pipeline.Repository, pipeline.Pipeline),
+          RatingLabel(pipeline.Rating, color),
+          FormatDurationMs(pipeline.MedianMs),
+          FormatDurationMs(pipeline.P95Ms),
+          fmt::format("{}", pipeline.RunCount),
+          TrendSymbol(pipeline.Trend, color),
+          trendChange(pipeline.TrendChangePercent),
+          FormatUSD(pipeline.ComputeCostUsd)};
 }
 
 std::string suggestionSection(const std::vector<domain::Suggestion>& suggestions, bool color) {
@@ -74,17 +78,18 @@ std::string suggestionSection(const std::vector<domain::Suggestion>& suggestions
 
 }  // namespace
 
-std::string RenderPerformance(const domain::PerformanceMetrics& metrics, bool color) {
+std::string RenderPerformance(const domain::PerformanceMetrics& metrics, bool color,
+                              const TableFit& fit) {
   std::string out = style::SectionTitle.Render("Pipeline Performance", color) + "\n\n";
   out += summaryLines(metrics.Summary, color);
   out += '\n';
-  out += pipelineTable().Header(color);
-  out += '\n';
+  std::vector<Cells> rows;
   for (const domain::PerformanceConnection& connection : metrics.Connections) {
     for (const domain::PipelinePerformance& pipeline : connection.Pipelines) {
-      out += pipelineRow(pipeline, color);
+      rows.push_back(pipelineCells(pipeline, color));
     }
   }
+  out += RenderTableLines(pipelineTable().Fit(fit, rows), rows, color);
   if (!metrics.TopSuggestions.empty()) out += suggestionSection(metrics.TopSuggestions, color);
   return out;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "style/palette.hpp"
 #include "style/width.hpp"
@@ -47,14 +48,18 @@ const Table& wideRunsTable() {
 }  // namespace
 
 const Table& RunsTable() {
+  // Narrowed, the names give up width first; then the columns leave in the order of
+  // their ranks: the provider label, the branch, the pipeline, the duration, the age. The
+  // status and the repository always stay.
   static const Table table{
-      .columns = {{.title = "St", .width = 3},
-                  {.title = "Src", .width = 4},
-                  {.title = "Repository", .width = 25, .truncate = true},
-                  {.title = "Pipeline", .width = 20, .truncate = true},
-                  {.title = "Branch", .width = 15, .truncate = true},
-                  {.title = "Duration", .width = 10},
-                  {.title = "Age", .width = 10}},
+      .columns =
+          {{.title = "St", .width = 3},
+           {.title = "Src", .width = 4, .leaveRank = 5},
+           {.title = "Repository", .width = 25, .truncate = true, .minWidth = 12},
+           {.title = "Pipeline", .width = 20, .truncate = true, .minWidth = 10, .leaveRank = 3},
+           {.title = "Branch", .width = 15, .truncate = true, .minWidth = 8, .leaveRank = 4},
+           {.title = "Duration", .width = 10, .leaveRank = 2},
+           {.title = "Age", .width = 10, .leaveRank = 1}},
       .rowIndent = " ",
       .padLastValue = false,
   };
@@ -111,10 +116,11 @@ void forEachRunColumn(const Each& each) {
   }
 }
 
-// One row, leading blank included, appended to `out` value by value.
-void appendRunsTableRow(std::string& out, const domain::PipelineRun& run, TimePoint now,
-                        bool color) {
-  RowWriter row(RunsTable(), out);
+// One row of `table` (RunsTable or a fitting of it), leading blank included, appended to
+// `out` value by value.
+void appendRunsTableRow(std::string& out, const Table& table, const domain::PipelineRun& run,
+                        TimePoint now, bool color) {
+  RowWriter row(table, out);
   forEachRunColumn([&](RunColumn column) { appendRunValue(row.Next(), run, column, now, color); });
   row.End();
 }
@@ -130,7 +136,7 @@ Cells RunCells(const domain::PipelineRun& run, TimePoint now, bool color) {
 
 std::string RunsTableRow(const domain::PipelineRun& run, TimePoint now, bool color) {
   std::string row;
-  appendRunsTableRow(row, run, now, color);
+  appendRunsTableRow(row, RunsTable(), run, now, color);
   return row;
 }
 
@@ -165,14 +171,15 @@ void prefetchTexts(const domain::PipelineRun& run) {
 // without, it grows to the whole table.
 template <class Runs, class AppendRow>
 void renderRunsWindow(std::string& out, const Runs& runs, std::size_t first, std::size_t count,
-                      bool color, const AppendRow& appendRow, const TextSink* sink) {
+                      const Table& table, bool color, const AppendRow& appendRow,
+                      const TextSink* sink) {
   if (runs.empty()) {
     out += emptyRunsTable(color);
   } else {
     first = std::min(first, runs.size());
     const std::size_t end = std::min(runs.size(), first + count);
     if (first > 0) fmt::format_to(std::back_inserter(out), "... {} more runs above\n", first);
-    out += RunsTable().Header(color);
+    out += table.Header(color);
     if (sink != nullptr) out.reserve(kPieceBytes * 5 / 4);
     for (std::size_t i = first; i < end; ++i) {
       if (i + kRowsAhead < end) prefetchTexts(runAt(runs, i + kRowsAhead));
@@ -197,12 +204,15 @@ void renderRunsWindow(std::string& out, const Runs& runs, std::size_t first, std
 
 template <class Runs>
 std::string renderMarkedRunsWindow(const Runs& runs, std::size_t first, std::size_t count,
-                                   TimePoint now, const RowMarker& markRow, bool color) {
+                                   TimePoint now, const Table& table, const RowMarker& markRow,
+                                   bool color) {
   std::string out;
   renderRunsWindow(
-      out, runs, first, count, color,
+      out, runs, first, count, table, color,
       [&](std::string& text, std::size_t i) {
-        text += markRow(i, RunsTableRow(runAt(runs, i), now, color));
+        std::string row;
+        appendRunsTableRow(row, table, runAt(runs, i), now, color);
+        text += markRow(i, std::move(row));
       },
       nullptr);
   return out;
@@ -210,37 +220,42 @@ std::string renderMarkedRunsWindow(const Runs& runs, std::size_t first, std::siz
 
 // RenderRunsTable into `out`, through `sink` when there is one.
 void renderRunsTable(std::string& out, const std::vector<domain::PipelineRun>& runs,
-                     std::int64_t limit, TimePoint now, bool color, const TextSink* sink) {
+                     std::int64_t limit, TimePoint now, bool color, std::int64_t width,
+                     const TextSink* sink) {
+  const Table table = RunsTable().FitTo(width);
   renderRunsWindow(
-      out, runs, 0, rowsShown(runs, limit), color,
-      [&](std::string& text, std::size_t i) { appendRunsTableRow(text, runs[i], now, color); },
+      out, runs, 0, rowsShown(runs, limit), table, color,
+      [&](std::string& text, std::size_t i) {
+        appendRunsTableRow(text, table, runs[i], now, color);
+      },
       sink);
 }
 
 }  // namespace
 
 std::string RenderRunsWindow(const std::vector<domain::PipelineRun>& runs, std::size_t first,
-                             std::size_t count, TimePoint now, const RowMarker& markRow,
-                             bool color) {
-  return renderMarkedRunsWindow(runs, first, count, now, markRow, color);
+                             std::size_t count, TimePoint now, const Table& table,
+                             const RowMarker& markRow, bool color) {
+  return renderMarkedRunsWindow(runs, first, count, now, table, markRow, color);
 }
 
 std::string RenderRunsWindow(domain::RunRefs runs, std::size_t first, std::size_t count,
-                             TimePoint now, const RowMarker& markRow, bool color) {
-  return renderMarkedRunsWindow(runs, first, count, now, markRow, color);
+                             TimePoint now, const Table& table, const RowMarker& markRow,
+                             bool color) {
+  return renderMarkedRunsWindow(runs, first, count, now, table, markRow, color);
 }
 
 std::string RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
-                            TimePoint now, bool color) {
+                            TimePoint now, bool color, std::int64_t width) {
   std::string out;
-  renderRunsTable(out, runs, limit, now, color, nullptr);
+  renderRunsTable(out, runs, limit, now, color, width, nullptr);
   return out;
 }
 
 void RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
-                     TimePoint now, bool color, const TextSink& sink) {
+                     TimePoint now, bool color, const TextSink& sink, std::int64_t width) {
   std::string piece;
-  renderRunsTable(piece, runs, limit, now, color, &sink);
+  renderRunsTable(piece, runs, limit, now, color, width, &sink);
 }
 
 std::string RenderWideRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,

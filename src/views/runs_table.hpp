@@ -16,7 +16,8 @@
 namespace zelk::views {
 
 // Status, provider, repository, pipeline, branch, duration and age; titles bold, underlined,
-// in colour 12, each row after a leading blank.
+// in colour 12, each row after a leading blank. Fitted to a narrow window (Table::FitTo), the
+// names give up width and then columns leave.
 const Table& RunsTable();
 // One run's values in the columns of RunsTable.
 Cells RunCells(const domain::PipelineRun& run, TimePoint now, bool color);
@@ -29,18 +30,21 @@ using RowMarker = std::function<std::string(std::size_t index, std::string row)>
 
 // The header, the `count` runs from index `first`, each through `markRow`, "... and N more
 // runs" when runs follow them, and, over the header, "... N more runs above" when runs come
-// before them; "No pipeline runs found" for an empty list. No final line break.
+// before them; "No pipeline runs found" for an empty list. No final line break. `table` is
+// RunsTable or a fitting of it.
 std::string RenderRunsWindow(const std::vector<domain::PipelineRun>& runs, std::size_t first,
-                             std::size_t count, TimePoint now, const RowMarker& markRow,
-                             bool color);
+                             std::size_t count, TimePoint now, const Table& table,
+                             const RowMarker& markRow, bool color);
 // The same over runs held elsewhere, such as a filtered selection.
 std::string RenderRunsWindow(domain::RunRefs runs, std::size_t first, std::size_t count,
-                             TimePoint now, const RowMarker& markRow, bool color);
+                             TimePoint now, const Table& table, const RowMarker& markRow,
+                             bool color);
 
 // The header and the first `limit` rows (every run when limit < 1), then the line of runs
-// not shown; "No pipeline runs found" for an empty list. No final line break.
+// not shown; "No pipeline runs found" for an empty list. No final line break. The table is
+// fitted to `width` columns (kAnyWidth: as it is described).
 std::string RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
-                            TimePoint now, bool color);
+                            TimePoint now, bool color, std::int64_t width = kAnyWidth);
 
 // Gets a long text piece by piece, in order.
 using TextSink = std::function<void(std::string_view piece)>;
@@ -49,7 +53,8 @@ using TextSink = std::function<void(std::string_view piece)>;
 // 100,000 runs (about 10 MB) is never held whole: its pages would be touched once only to be
 // written and freed.
 void RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
-                     TimePoint now, bool color, const TextSink& sink);
+                     TimePoint now, bool color, const TextSink& sink,
+                     std::int64_t width = kAnyWidth);
 
 // The runs table for copying from: repository, pipeline and branch whole, each column as wide
 // as its longest value among the rows shown, and the run's id last, ready for "zelk run".

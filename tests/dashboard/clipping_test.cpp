@@ -1,6 +1,6 @@
-// The dashboard drawn through the frame writer onto a terminal narrower than its lines: what
-// the user sees at the edge must be a true prefix of each line, never a wrapped tail or a
-// character written over the last column.
+// The dashboard drawn through the frame writer onto a narrow terminal: the table is fitted to
+// it, and what the user sees at the edge is a true prefix of each line, never a wrapped tail
+// or a character written over the last column.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,15 +47,14 @@ TEST_P(ClippingTest, LinesEndAtTheWindowsEdge) {
 INSTANTIATE_TEST_SUITE_P(
     Widths, ClippingTest,
     ::testing::Values(
-        // At 60 columns the branch's wide "日" would straddle the edge: it is left out whole.
-        ClipCase{"Sixty", 60, " ✓   GH   acme/payments-service-api integration-tests    ab",
+        // At 60 columns the provider label leaves and the names are cut to make room for the
+        // age.
+        ClipCase{"Sixty", 60, " ✓   acme/payme... integrat... ab日本     1m 30s     5m ago",
                  "⟳ 15s  r:refresh  t:trends  n:notifications  1:dora  2:costs"},
-        // At 80 the duration "1m 30s" ends one column past the edge: its "s" is cut, where
-        // it used to land in the last column over the "0" or wrap onto the next row.
+        // At 80 the names give up width so that the duration and the age fit.
         ClipCase{
             "Eighty", 80,
-            " ✓   GH   acme/payments-service-api integration-tests    ab日本            "
-            "1m 30",
+            " ✓   GH   acme/payments-ser... integration-t... ab日本        1m 30s     5m ago",
             "⟳ 15s      r:refresh  t:trends  n:notifications  1:dora  2:costs  3:perf  q:quit"}),
     [](const auto& param) { return param.param.name; });
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "style/styled_text.hpp"
+#include "style/width.hpp"
 #include "support/run_builder.hpp"
 
 namespace zelk::views {
@@ -83,6 +84,55 @@ TEST_F(RunsTableTest, TruncatesLongNamesInTheirColumns) {
   run.Repository = std::string(25, 'r');
   EXPECT_NE(RunsTableRow(run, kNow, kNoColor).find(" " + std::string(25, 'r') + " "),
             std::string::npos);
+}
+
+class RunsTableWidthTest : public ::testing::TestWithParam<std::int64_t> {};
+
+// Fitted to a window, every line fits and every row still ends with the run's age; where the
+// window holds the full layout (93 columns) the table is the full layout, byte for byte.
+TEST_P(RunsTableWidthTest, FitsTheWidthAndKeepsTheAge) {
+  const std::int64_t width = GetParam();
+  std::vector<domain::PipelineRun> runs;
+  for (int i = 0; i < 4; ++i) {
+    runs.push_back(RunBuilder(std::to_string(i))
+                       .Repository("acme/payments-service-api-" + std::to_string(i))
+                       .Branch("feature/a-rather-long-branch")
+                       .Status("success")
+                       .UpdatedAgo(std::chrono::minutes(5 + i))
+                       .DurationMs(3'725'000));
+    runs.back().Pipeline = "integration-tests-nightly";
+  }
+  for (const bool color : {false, true}) {
+    const std::string table = RenderRunsTable(runs, 0, kNow, color, width);
+    const std::vector<std::string> rows = lines(table);
+    ASSERT_EQ(rows.size(), 5u);
+    for (const std::string& line : rows) EXPECT_LE(style::DisplayWidth(line), width) << line;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      EXPECT_TRUE(StripEscapes(rows[i]).ends_with(fmt::format(" {}m ago", 4 + i))) << rows[i];
+      EXPECT_NE(rows[i].find("acme/pay"), std::string::npos) << rows[i];
+    }
+    if (width >= 93) {
+      EXPECT_EQ(table, RenderRunsTable(runs, 0, kNow, color));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, RunsTableWidthTest,
+                         ::testing::Values(30, 40, 60, 80, 92, 93, 100, 120, 200));
+
+TEST(RunsTableFit, ColumnsLeaveInOrderAsTheWindowNarrows) {
+  const domain::PipelineRun run = RunBuilder().Repository("acme/web").Status("success");
+  const auto header = [&](std::int64_t width) {
+    return lines(RenderRunsTable({run}, 0, kNow, kNoColor, width))[0];
+  };
+  // The names give up width in proportion; then the provider label, the branch, the pipeline
+  // and the duration leave.
+  EXPECT_EQ(header(80),
+            "St  Src  Repository           Pipeline         Branch      Duration   Age       ");
+  EXPECT_EQ(header(60), "St  Repository    Pipeline    Branch   Duration   Age       ");
+  EXPECT_EQ(header(50), "St  Repository    Pipeline   Duration   Age       ");
+  EXPECT_EQ(header(40), "St  Repository     Duration   Age       ");
+  EXPECT_EQ(header(30), "St  Repository      Age       ");
 }
 
 // Stripped of its escape sequences, the coloured text must be the plain text exactly: fills

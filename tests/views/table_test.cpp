@@ -88,6 +88,83 @@ TEST_F(TableTest, RowWriterAppendsTheRowThatRowMakes) {
   EXPECT_EQ(table.Row(rows[0]), "  a-lon...    12 ab... 5m      ");
 }
 
+// Name and Kind give up width, Kind leaving before Size when even their minimums do not fit;
+// Id never changes.
+Table fittingTable() {
+  return Table{
+      .columns = {{.title = "Id", .width = 4},
+                  {.title = "Name", .width = 12, .truncate = true, .minWidth = 6},
+                  {.title = "Kind", .width = 8, .truncate = true, .minWidth = 5, .leaveRank = 2},
+                  {.title = "Size", .width = 5, .align = Align::Right, .leaveRank = 1}},
+      .rowIndent = " "};
+}
+
+struct FitCase {
+  std::string name;
+  std::int64_t width;
+  std::string header;
+  std::string row;
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
+class TableFitTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(TableFitTest, NarrowsNamesThenLeavesColumnsByRank) {
+  const FitCase& c = GetParam();
+  const Table fitted = fittingTable().FitTo(c.width);
+  EXPECT_EQ(fitted.Header(kNoColor), c.header);
+  EXPECT_EQ(fitted.Row({"7", "a-long-package-name", "library", "120"}), c.row);
+  if (c.width != kAnyWidth) {
+    EXPECT_LE(static_cast<std::int64_t>(c.row.size()), c.width);
+    EXPECT_LE(fitted.LineWidth(), c.width);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, TableFitTest,
+    ::testing::Values(
+        // 1 + 4 + 12 + 8 + 5 + 3 blanks = 33: the layout as described, a name cut at 12.
+        FitCase{"AnyWidth", kAnyWidth, "Id   Name         Kind      Size",
+                " 7    a-long-pa... library    120"},
+        FitCase{"ExactlyWide", 33, "Id   Name         Kind      Size",
+                " 7    a-long-pa... library    120"},
+        // The flexible columns give up width in proportion to the width they are described
+        // with.
+        FitCase{"FourShort", 29, "Id   Name       Kind    Size", " 7    a-long-... lib...   120"},
+        FitCase{"SevenShort", 26, "Id   Name     Kind   Size", " 7    a-lon... li...   120"},
+        // Both at their minimum, every column fits in 24; below that Kind leaves and Name
+        // takes back what room it can.
+        FitCase{"AllAtTheirMinimum", 24, "Id   Name   Kind   Size", " 7    a-l... li...   120"},
+        FitCase{"KindLeaves", 23, "Id   Name         Size", " 7    a-long-p...   120"},
+        FitCase{"SizeLeavesToo", 12, "Id   Name  ", " 7    a-l..."}),
+    [](const auto& tested) { return tested.param.name; });
+
+TEST(TableFit, WideViewWidensNamesToTheirLongestValueWhereTheyFit) {
+  const std::vector<Cells> rows = {{"7", "a-long-package-name", "library", "120"}};
+  EXPECT_EQ(fittingTable().Fit({.Width = 100, .Wide = true}, rows).Row(rows[0]),
+            " 7    a-long-package-name library    120");
+  EXPECT_EQ(fittingTable().Fit({.Width = kAnyWidth, .Wide = true}, rows).Row(rows[0]),
+            " 7    a-long-package-name library    120");
+  // Not room for all of it: the name is cut to what the room leaves.
+  EXPECT_EQ(fittingTable().Fit({.Width = 36, .Wide = true}, rows).Row(rows[0]),
+            " 7    a-long-packag... library   120");
+}
+
+// A hidden column leaves no blank behind, wherever it is, and the row's last shown value is
+// the one left unpadded.
+TEST(TableFit, HiddenColumnsLeaveNoTrace) {
+  Table table{.columns = {{.title = "A", .width = 3},
+                          {.title = "B", .width = 3, .hidden = true},
+                          {.title = "C", .width = 3},
+                          {.title = "D", .width = 3, .hidden = true}},
+              .padLastValue = false};
+  EXPECT_EQ(table.Header(kNoColor), "A   C  ");
+  EXPECT_EQ(table.Row({"a", "b", "c", "d"}), "a   c");
+  table.columns[0].hidden = true;
+  EXPECT_EQ(table.Row({"a", "b", "c", "d"}), "c");
+}
+
 TEST(TableColour, TitlesTakeTheTableStyleAndRowsStayPlain) {
   constexpr bool color = true;
   const Table table{.columns = {{.title = "A", .width = 2}}, .rowIndent = " "};

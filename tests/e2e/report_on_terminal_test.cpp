@@ -1,0 +1,122 @@
+// The one-shot reports on a terminal: fitted to its width (or to COLUMNS), while in a pipe they
+// keep their full layout.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/run_program.hpp"
+#include "style/width.hpp"
+#include "support/pty_terminal.hpp"
+#include "support/scoped_env.hpp"
+#include "tools/mock/mock_server.hpp"
+
+namespace zelk::e2e {
+namespace {
+
+using testing::PtyTerminal;
+
+// The lines a program wrote to its terminal, escape sequences and carriage returns left out.
+std::vector<std::string> writtenLines(const std::string& output) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    const char c = output[i];
+    if (c == '\x1b' && i + 1 < output.size() && output[i + 1] == '[') {
+      for (i += 2; i < output.size() && !(output[i] >= 0x40 && output[i] <= 0x7e); ++i) {
+      }
+    } else if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else if (c != '\r') {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+class ReportOnTerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Start().has_value());
+    std::filesystem::create_directories(home_.Path() / "config" / "zelk");
+    std::ofstream(home_.Path() / "config" / "zelk" / "config.yaml")
+        << "api_url: " << server_.BaseURL() << "\napi_key: " << mock::DefaultKey << "\n";
+  }
+
+  std::vector<std::string> environment(std::vector<std::string> extra = {}) const {
+    std::vector<std::string> env{"HOME=" + home_.Path().string(),
+                                 "XDG_CONFIG_HOME=" + (home_.Path() / "config").string(),
+                                 "PATH=/usr/bin:/bin", "ZELK_PAGER=cat", "TERM=xterm-256color"};
+    env.insert(env.end(), extra.begin(), extra.end());
+    return env;
+  }
+
+  // The lines `zelk args...` wrote to a terminal `cols` wide.
+  std::vector<std::string> onTerminal(std::vector<std::string> args, int cols,
+                                      std::vector<std::string> extraEnv = {}) {
+    std::string error;
+    auto term = PtyTerminal::Start({.Program = ZELK_BINARY,
+                                    .Args = std::move(args),
+                                    .Env = environment(std::move(extraEnv)),
+                                    .InheritEnv = false,
+                                    .Cols = cols},
+                                   &error);
+    EXPECT_NE(term, nullptr) << error;
+    if (term == nullptr) return {};
+    const auto exit = term->WaitExit();
+    EXPECT_TRUE(exit && exit->Exited && exit->Code == 0) << term->Screen();
+    return writtenLines(term->Output());
+  }
+
+  mock::Server server_{mock::Options{.Runs = 60}};
+  testing::TempDir home_;
+};
+
+// Every row of the runs table fits and ends with its age, in the terminal's width or in the
+// width COLUMNS gives.
+TEST_F(ReportOnTerminalTest, RunsFitTheTerminalAndShowEveryAge) {
+  struct Case {
+    int cols;
+    std::vector<std::string> env;
+    std::int64_t width;
+  };
+  for (const Case& c : {Case{80, {}, 80}, Case{120, {"COLUMNS=60"}, 60}}) {
+    const std::vector<std::string> lines = onTerminal({"runs"}, c.cols, c.env);
+    ASSERT_GT(lines.size(), 10u);
+    std::size_t rows = 0;
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      EXPECT_LE(style::DisplayWidth(line), c.width) << line;
+      if (i == 2) {
+        EXPECT_NE(line.find("Age"), std::string::npos) << line;
+        continue;
+      }
+      ++rows;
+      EXPECT_TRUE(line.ends_with(" ago") || line.ends_with(" -")) << line;
+    }
+    EXPECT_GT(rows, 10u);
+  }
+}
+
+// In a pipe the table keeps its full layout whatever COLUMNS says.
+TEST_F(ReportOnTerminalTest, APipeKeepsTheFullLayout) {
+  std::map<std::string, std::string> env;
+  for (const std::string& entry : environment({"COLUMNS=40"})) {
+    env[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
+  }
+  const testing::ProgramResult result = testing::RunProgram(ZELK_BINARY, {"runs"}, env);
+  ASSERT_EQ(result.ExitCode, 0) << result.Err;
+  const std::vector<std::string> lines = writtenLines(result.Out);
+  ASSERT_GT(lines.size(), 3u);
+  EXPECT_EQ(lines[2],
+            "St  Src  Repository                Pipeline             Branch          Duration   Age"
+            "       ");
+}
+
+}  // namespace
+}  // namespace zelk::e2e
