@@ -1,12 +1,15 @@
 // Runs the whole command tree in this process on string streams, the way main would, with
-// the configuration directory, HOME and ZELK_API_KEY of a fresh temporary home.
+// the configuration directory, HOME and ZELK_API_KEY of a fresh temporary home, and no
+// keyring but a private one.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "commands/io.hpp"
 #include "commands/root.hpp"
@@ -27,6 +30,12 @@ class InProcessTest : public ::testing::Test {
     env_.Set("HOME", home_.Path().string());
     env_.Set("XDG_CONFIG_HOME", (home_.Path() / "xdg").string());
     env_.Unset("ZELK_API_KEY");
+    // Never the user's own keyring: the private one a test runs in (tests/support/
+    // private_keyring), or a session bus that is not there.
+    if (const char* keyring = std::getenv("ZELK_TEST_KEYRING");
+        keyring == nullptr || std::string_view(keyring) != "running") {
+      env_.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home_.Path() / "no-bus").string());
+    }
   }
 
   std::filesystem::path configFile() const { return home_.Path() / "xdg" / "zelk" / "config.yaml"; }

@@ -76,6 +76,30 @@ TEST_F(LoginTest, StoresTheTrimmedKeyAndSaysWhere) {
   }
 }
 
+// The fixture's session bus does not exist, as on a CI machine or over SSH without a session.
+TEST_F(LoginTest, WithoutAKeyringTheFileHoldsTheKeyAndOnlyTheFallbackIsAnnounced) {
+  struct Case {
+    config::KeyStorage storage;
+    std::string err;
+  };
+  for (const Case& c :
+       {Case{config::KeyStorage::SystemStoreFirst,
+             "warning: no system keyring available; the key is stored in plain text in " +
+                 config::Path() + "\n"},
+        Case{config::KeyStorage::FileOnly, ""}}) {
+    std::istringstream in(std::string(kGoodKey) + "\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    IO io{.In = in, .Out = out, .Err = err};
+    ASSERT_TRUE(runLogin(io, server_.BaseURL(), c.storage));
+    EXPECT_EQ(err.str(), c.err);
+    EXPECT_EQ(out.str(), std::string(kPrompt) + "Authenticated successfully. Config saved to " +
+                             config::Path() + "\n");
+    EXPECT_EQ(readFile(configFile()), "api_url: " + config::DefaultAPIURL() + "\napi_key: " +
+                                          std::string(kGoodKey) + "\nrefresh_interval: 15\n");
+  }
+}
+
 TEST_F(LoginTest, KeepsTheOtherSettingsAndChecksWithTheGivenServiceNotTheStoredOne) {
   std::filesystem::create_directories(configFile().parent_path());
   std::ofstream(configFile()) << "api_url: http://127.0.0.1:1\napi_key: zk_old\n"
