@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
-#include <string_view>
 
 #include "commands/io.hpp"
 #include "commands/root.hpp"
+#include "support/private_keyring.hpp"
 #include "support/scoped_env.hpp"
 
 namespace zelk::commands {
@@ -32,13 +32,20 @@ class InProcessTest : public ::testing::Test {
     env_.Unset("ZELK_API_KEY");
     // Never the user's own keyring: the private one a test runs in (tests/support/
     // private_keyring), or a session bus that is not there.
-    if (const char* keyring = std::getenv("ZELK_TEST_KEYRING");
-        keyring == nullptr || std::string_view(keyring) != "running") {
+    if (testing::NoPrivateKeyring()) {
       env_.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home_.Path() / "no-bus").string());
     }
   }
 
   std::filesystem::path configFile() const { return home_.Path() / "xdg" / "zelk" / "config.yaml"; }
+
+  // The configuration file's text as it is on disk, empty when there is none.
+  std::string configText() const {
+    std::ifstream in(configFile());
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
 
   // Runs `zelk <args>` with `input` on standard input, its output coloured when `color` is on
   // (as main decides for a terminal that takes colour).

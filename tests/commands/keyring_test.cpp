@@ -2,7 +2,6 @@
 // test's own, which tests/support/private_keyring starts, unlocks and tears down around it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +10,7 @@
 #include "in_process.hpp"
 #include "mock/mock_server.hpp"
 #include "platform/credential_store.hpp"
+#include "support/private_keyring.hpp"
 
 namespace zelk::commands {
 namespace {
@@ -18,21 +18,10 @@ namespace {
 constexpr std::string_view kKey = "zk_live_4f9a2c";
 constexpr std::string_view kNoKey = "no API key configured. Run 'zelk login' or set ZELK_API_KEY";
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
 class KeyringTest : public InProcessTest {
  protected:
   void SetUp() override {
-    const char* keyring = std::getenv("ZELK_TEST_KEYRING");
-    if (keyring == nullptr) {
-      GTEST_SKIP() << "run through ctest, which starts a private keyring for each test";
-    }
-    if (std::string_view(keyring) != "running") GTEST_SKIP() << "no keyring to test: " << keyring;
+    if (auto missing = testing::NoPrivateKeyring()) GTEST_SKIP() << *missing;
     InProcessTest::SetUp();
     server_.SetKey(std::string(kKey));
     ASSERT_TRUE(server_.Start());
@@ -88,7 +77,7 @@ TEST_F(KeyringTest, LoginKeepsTheKeyInTheKeyringAndNotInTheFile) {
             "system keyring; config saved to " +
                 config::Path() + "\n");
   EXPECT_EQ(outcome.Err, "");
-  EXPECT_EQ(readFile(configFile()),
+  EXPECT_EQ(configText(),
             "api_url: " + server_.BaseURL() + "\napi_key: \"\"\nrefresh_interval: 30\n");
   EXPECT_EQ(stored(server_.BaseURL()), kKey);
   EXPECT_EQ(keySentByRepos(), "Bearer " + std::string(kKey));
@@ -100,8 +89,8 @@ TEST_F(KeyringTest, InsecureStorageWritesTheFileAndLeavesTheKeyringAlone) {
   EXPECT_EQ(outcome.Out, "Enter your API key: Authenticated successfully. Config saved to " +
                              config::Path() + "\n");
   EXPECT_EQ(outcome.Err, "") << "the user chose the file: nothing to warn about";
-  EXPECT_EQ(readFile(configFile()), "api_url: " + server_.BaseURL() + "\napi_key: " +
-                                        std::string(kKey) + "\nrefresh_interval: 30\n");
+  EXPECT_EQ(configText(), "api_url: " + server_.BaseURL() + "\napi_key: " + std::string(kKey) +
+                              "\nrefresh_interval: 30\n");
   EXPECT_EQ(stored(server_.BaseURL()), std::nullopt);
 }
 
@@ -142,7 +131,7 @@ TEST_F(KeyringTest, LogoutRemovesTheKeyFromTheKeyringAndTheFile) {
   EXPECT_EQ(logout.Out, "Removed the API key for " + server_.BaseURL() +
                             " from the system keyring and from " + config::Path() + "\n");
   EXPECT_EQ(logout.Err, "");
-  EXPECT_EQ(readFile(configFile()),
+  EXPECT_EQ(configText(),
             "api_url: " + server_.BaseURL() + "\napi_key: \"\"\nrefresh_interval: 30\n");
   EXPECT_EQ(stored(server_.BaseURL()), std::nullopt);
 

@@ -10,6 +10,7 @@
 #include "e2e/run_program.hpp"
 #include "mock/mock_server.hpp"
 #include "platform/credential_store.hpp"
+#include "support/private_keyring.hpp"
 #include "support/scoped_env.hpp"
 
 namespace zelk::e2e {
@@ -23,11 +24,7 @@ constexpr std::string_view kNoKey = "no API key configured. Run 'zelk login' or 
 class KeyringE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* keyring = std::getenv("ZELK_TEST_KEYRING");
-    if (keyring == nullptr) {
-      GTEST_SKIP() << "run through ctest, which starts a private keyring for each test";
-    }
-    if (std::string_view(keyring) != "running") GTEST_SKIP() << "no keyring to test: " << keyring;
+    if (auto missing = testing::NoPrivateKeyring()) GTEST_SKIP() << *missing;
     ASSERT_TRUE(server_.Start());
     server_.SetFixture("/v1/repos", 200, R"({"data":[{"name":"acme/web","provider":"github"}]})");
     std::filesystem::create_directories(configFile().parent_path());

@@ -6,9 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "support/private_keyring.hpp"
 
 namespace zelk::platform {
 namespace {
@@ -17,11 +18,7 @@ class CredentialStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
 #ifndef _WIN32
-    const char* keyring = std::getenv("ZELK_TEST_KEYRING");
-    if (keyring == nullptr) {
-      GTEST_SKIP() << "run through ctest, which starts a private keyring for each test";
-    }
-    if (std::string(keyring) != "running") GTEST_SKIP() << "no keyring to test: " << keyring;
+    if (auto missing = testing::NoPrivateKeyring()) GTEST_SKIP() << *missing;
 #endif
   }
 
