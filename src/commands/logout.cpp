@@ -37,7 +37,7 @@ Result<> runLogout(IO& io) {
 Command NewLogoutCmd() {
   Command logout =
       NewCommand(std::string(kLogoutUse), std::string(kLogoutShort),
-                 "Remove the API key of the configured service address from the system "
+                 "Remove the API key of the configured service address from the system\n"
                  "keyring and from the config file; the other settings stay.");
   logout.Run = [](IO& io, const Args&) { return runLogout(io); };
   return logout;

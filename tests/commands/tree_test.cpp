@@ -108,6 +108,9 @@ TEST_F(TreeTest, EveryCommandsHelpShowsItsDescriptionUsageAndHelpFlag) {
   };
   const std::vector<Case> cases = {
       {{"login"}, "Save your API key to ~/.config/zelk/config.yaml", "zelk login [flags]"},
+      {{"logout"},
+       "Remove the API key of the configured service address from the system\n",
+       "zelk logout [flags]"},
       {{"run"}, "Show details for a specific pipeline run", "zelk run <id> [flags]"},
       {{"connections"}, "List connected CI/CD providers", "zelk connections [flags]"},
       {{"repos"}, "List repositories", "zelk repos [flags]"},
