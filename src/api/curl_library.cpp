@@ -10,32 +10,26 @@ namespace {
 // The run-time name of the library (its soname), present without the development files.
 constexpr const char* libraryFile = "libcurl.so.4";
 
-template <class Function>
-bool resolve(const platform::SharedLibrary& library, const char* name, Function& out) {
-  out = reinterpret_cast<Function>(library.Symbol(name));
-  return out != nullptr;
-}
-
 Result<const CurlLibrary*> load() {
   static CurlLibrary curl;
   Result<platform::SharedLibrary> library = platform::SharedLibrary::Open(libraryFile);
   if (!library) return Fail("loading libcurl", std::move(library.error()));
   decltype(&curl_global_init) globalInit = nullptr;
-  const bool complete = resolve(*library, "curl_global_init", globalInit) &&
-                        resolve(*library, "curl_easy_init", curl.easy_init) &&
-                        resolve(*library, "curl_easy_cleanup", curl.easy_cleanup) &&
-                        resolve(*library, "curl_easy_setopt", curl.easy_setopt) &&
-                        resolve(*library, "curl_easy_perform", curl.easy_perform) &&
-                        resolve(*library, "curl_easy_getinfo", curl.easy_getinfo) &&
-                        resolve(*library, "curl_easy_strerror", curl.easy_strerror) &&
-                        resolve(*library, "curl_url", curl.url) &&
-                        resolve(*library, "curl_url_cleanup", curl.url_cleanup) &&
-                        resolve(*library, "curl_url_set", curl.url_set) &&
-                        resolve(*library, "curl_url_get", curl.url_get) &&
-                        resolve(*library, "curl_url_strerror", curl.url_strerror) &&
-                        resolve(*library, "curl_slist_append", curl.slist_append) &&
-                        resolve(*library, "curl_slist_free_all", curl.slist_free_all) &&
-                        resolve(*library, "curl_free", curl.free);
+  const bool complete = library->Resolve("curl_global_init", globalInit) &&
+                        library->Resolve("curl_easy_init", curl.easy_init) &&
+                        library->Resolve("curl_easy_cleanup", curl.easy_cleanup) &&
+                        library->Resolve("curl_easy_setopt", curl.easy_setopt) &&
+                        library->Resolve("curl_easy_perform", curl.easy_perform) &&
+                        library->Resolve("curl_easy_getinfo", curl.easy_getinfo) &&
+                        library->Resolve("curl_easy_strerror", curl.easy_strerror) &&
+                        library->Resolve("curl_url", curl.url) &&
+                        library->Resolve("curl_url_cleanup", curl.url_cleanup) &&
+                        library->Resolve("curl_url_set", curl.url_set) &&
+                        library->Resolve("curl_url_get", curl.url_get) &&
+                        library->Resolve("curl_url_strerror", curl.url_strerror) &&
+                        library->Resolve("curl_slist_append", curl.slist_append) &&
+                        library->Resolve("curl_slist_free_all", curl.slist_free_all) &&
+                        library->Resolve("curl_free", curl.free);
   if (!complete) {
     return Fail("loading libcurl",
                 Error(fmt::format("{} lacks functions this program needs (version 7.85 or "

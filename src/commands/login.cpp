@@ -6,6 +6,7 @@
 
 #include "api/client.hpp"
 #include "config/config.hpp"
+#include "config/stored_key.hpp"
 #include "core/text.hpp"
 #include "platform/no_echo.hpp"
 
@@ -29,9 +30,24 @@ Result<std::string> promptForKey(IO& io) {
   return line;
 }
 
+// Where the key went. Falling back to the file is announced: the user may have expected the
+// keyring, and a plain-text key is worth knowing about.
+void reportSaved(IO& io, const config::SavedKey& saved) {
+  if (saved.Place == config::KeyPlace::SystemStore) {
+    io.Out << "Authenticated successfully. Key saved in the system keyring; config saved to "
+           << config::Path() << "\n";
+    return;
+  }
+  if (saved.StoreProblem) {
+    io.Err << "warning: no system keyring available; the key is stored in plain text in "
+           << config::Path() << "\n";
+  }
+  io.Out << "Authenticated successfully. Config saved to " << config::Path() << "\n";
+}
+
 }  // namespace
 
-Result<> runLogin(IO& io, const std::string& validationURL) {
+Result<> runLogin(IO& io, const std::string& validationURL, config::KeyStorage storage) {
   auto line = promptForKey(io);
   if (!line) return Fail(line.error());
   const std::string key(TrimUnicodeSpace(*line));
@@ -43,16 +59,23 @@ Result<> runLogin(IO& io, const std::string& validationURL) {
   }
   auto config = config::Load();
   if (!config) return Fail(config.error());
-  config->APIKey = key;
-  if (auto saved = config->Save(); !saved) return saved;
-  io.Out << "Authenticated successfully. Config saved to " << config::Path() << "\n";
+  auto saved = config::SaveAPIKey(std::move(*config), key, storage);
+  if (!saved) return Fail(saved.error());
+  reportSaved(io, *saved);
   return {};
 }
 
 Command NewLoginCmd() {
   Command login = NewCommand(std::string(kLoginUse), std::string(kLoginShort),
                              "Save your API key to ~/.config/zelk/config.yaml");
-  login.Run = [](IO& io, const Args&) { return runLogin(io, config::DefaultAPIURL()); };
+  auto insecureStorage = std::make_shared<bool>(false);
+  login.App->add_flag("--insecure-storage", *insecureStorage,
+                      "Save the key in the config file in plain text, not the system keyring");
+  login.Run = [insecureStorage](IO& io, const Args&) {
+    return runLogin(
+        io, config::DefaultAPIURL(),
+        *insecureStorage ? config::KeyStorage::FileOnly : config::KeyStorage::SystemStoreFirst);
+  };
   return login;
 }
 

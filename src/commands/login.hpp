@@ -1,5 +1,5 @@
-// "zelk login": asks for an API key, checks it with the service and stores it in the
-// configuration file.
+// "zelk login": asks for an API key, checks it with the service and stores it in the system
+// keyring, or in the configuration file where there is none or the user asks for the file.
 #pragma once
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "api/key_mask.hpp"
 #include "commands/command.hpp"
 #include "commands/io.hpp"
+#include "config/stored_key.hpp"
 #include "core/error.hpp"
 
 namespace zelk::commands {
@@ -24,6 +25,7 @@ Command NewLoginCmd();
 // The dialogue itself, checking the key against `validationURL`: the command passes the
 // built-in service address (never the configured one, so a tampered api_url cannot collect
 // keys); tests pass a local service's.
-Result<> runLogin(IO& io, const std::string& validationURL);
+Result<> runLogin(IO& io, const std::string& validationURL,
+                  config::KeyStorage storage = config::KeyStorage::SystemStoreFirst);
 
 }  // namespace zelk::commands

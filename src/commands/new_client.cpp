@@ -1,5 +1,7 @@
 #include "commands/new_client.hpp"
 
+#include "config/stored_key.hpp"
+
 namespace zelk::commands {
 
 Result<api::Client> newClient() {
@@ -9,9 +11,16 @@ Result<api::Client> newClient() {
 }
 
 Result<api::Client> clientFrom(const config::Config& config) {
-  std::string key = config.ResolveAPIKey();
-  if (key.empty()) return Fail("no API key configured. Run 'zelk login' or set ZELK_API_KEY");
-  return api::Client::New(config.APIURL, std::move(key));
+  config::FoundKey found = config::FindAPIKey(config);
+  if (found.Key.empty()) {
+    std::string message = "no API key configured. Run 'zelk login' or set ZELK_API_KEY";
+    // A keyring that could not be asked may well hold the key: say why it was not found there.
+    if (found.StoreProblem) {
+      message += " (system keyring unavailable: " + found.StoreProblem->Text() + ")";
+    }
+    return Fail(std::move(message));
+  }
+  return api::Client::New(config.APIURL, std::move(found.Key));
 }
 
 }  // namespace zelk::commands

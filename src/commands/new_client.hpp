@@ -1,5 +1,5 @@
 // The service client every data command starts with: the stored address, and the key from
-// ZELK_API_KEY or the configuration file.
+// ZELK_API_KEY, the configuration file or the system keyring.
 #pragma once
 
 #include "api/client.hpp"

@@ -12,6 +12,7 @@
 #include "commands/dashboard.hpp"
 #include "commands/help.hpp"
 #include "commands/login.hpp"
+#include "commands/logout.hpp"
 #include "commands/metrics.hpp"
 #include "commands/parsed.hpp"
 #include "commands/runs.hpp"
@@ -61,6 +62,7 @@ struct Subcommand {
 
 constexpr std::array kSubcommands{
     Subcommand{kLoginUse, kLoginShort, [](const CLI::App&) { return NewLoginCmd(); }},
+    Subcommand{kLogoutUse, kLogoutShort, [](const CLI::App&) { return NewLogoutCmd(); }},
     Subcommand{kRunsUse, kRunsShort, [](const CLI::App&) { return NewRunsCmd(); }},
     Subcommand{kRunUse, kRunShort, [](const CLI::App&) { return NewRunCmd(); }},
     Subcommand{kConnectionsUse, kConnectionsShort,

@@ -17,6 +17,13 @@ class SharedLibrary {
   // The address of an exported symbol, or nullptr when the library has none of that name.
   void* Symbol(const char* name) const;
 
+  // Sets `out` to the function of that name; false when the library has none.
+  template <class Function>
+  bool Resolve(const char* name, Function& out) const {
+    out = reinterpret_cast<Function>(Symbol(name));
+    return out != nullptr;
+  }
+
  private:
   explicit SharedLibrary(void* handle) : handle_(handle) {}
 

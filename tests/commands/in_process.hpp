@@ -1,15 +1,18 @@
 // Runs the whole command tree in this process on string streams, the way main would, with
-// the configuration directory, HOME and ZELK_API_KEY of a fresh temporary home.
+// the configuration directory, HOME and ZELK_API_KEY of a fresh temporary home, and no
+// keyring but a private one.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "commands/io.hpp"
 #include "commands/root.hpp"
+#include "support/private_keyring.hpp"
 #include "support/scoped_env.hpp"
 
 namespace zelk::commands {
@@ -27,9 +30,22 @@ class InProcessTest : public ::testing::Test {
     env_.Set("HOME", home_.Path().string());
     env_.Set("XDG_CONFIG_HOME", (home_.Path() / "xdg").string());
     env_.Unset("ZELK_API_KEY");
+    // Never the user's own keyring: the private one a test runs in (tests/support/
+    // private_keyring), or a session bus that is not there.
+    if (testing::NoPrivateKeyring()) {
+      env_.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home_.Path() / "no-bus").string());
+    }
   }
 
   std::filesystem::path configFile() const { return home_.Path() / "xdg" / "zelk" / "config.yaml"; }
+
+  // The configuration file's text as it is on disk, empty when there is none.
+  std::string configText() const {
+    std::ifstream in(configFile());
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
 
   // Runs `zelk <args>` with `input` on standard input, its output coloured when `color` is on
   // (as main decides for a terminal that takes colour).

@@ -17,13 +17,6 @@ namespace {
 constexpr std::string_view kGoodKey = "zk_live_4f9a2c";
 constexpr std::string_view kPrompt = "Enter your API key: ";
 
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
 class LoginTest : public InProcessTest {
  protected:
   void SetUp() override {
@@ -70,9 +63,33 @@ TEST_F(LoginTest, StoresTheTrimmedKeyAndSaysWhere) {
                                config::Path() + "\n")
         << c.what;
     EXPECT_EQ(checkedKey(), "Bearer " + std::string(kGoodKey)) << c.what;
-    EXPECT_EQ(readFile(configFile()), "api_url: " + config::DefaultAPIURL() + "\napi_key: " +
-                                          std::string(kGoodKey) + "\nrefresh_interval: 15\n")
+    EXPECT_EQ(configText(), "api_url: " + config::DefaultAPIURL() +
+                                "\napi_key: " + std::string(kGoodKey) + "\nrefresh_interval: 15\n")
         << c.what;
+  }
+}
+
+// The fixture's session bus does not exist, as on a CI machine or over SSH without a session.
+TEST_F(LoginTest, WithoutAKeyringTheFileHoldsTheKeyAndOnlyTheFallbackIsAnnounced) {
+  struct Case {
+    config::KeyStorage storage;
+    std::string err;
+  };
+  for (const Case& c :
+       {Case{config::KeyStorage::SystemStoreFirst,
+             "warning: no system keyring available; the key is stored in plain text in " +
+                 config::Path() + "\n"},
+        Case{config::KeyStorage::FileOnly, ""}}) {
+    std::istringstream in(std::string(kGoodKey) + "\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    IO io{.In = in, .Out = out, .Err = err};
+    ASSERT_TRUE(runLogin(io, server_.BaseURL(), c.storage));
+    EXPECT_EQ(err.str(), c.err);
+    EXPECT_EQ(out.str(), std::string(kPrompt) + "Authenticated successfully. Config saved to " +
+                             config::Path() + "\n");
+    EXPECT_EQ(configText(), "api_url: " + config::DefaultAPIURL() +
+                                "\napi_key: " + std::string(kGoodKey) + "\nrefresh_interval: 15\n");
   }
 }
 
@@ -83,8 +100,8 @@ TEST_F(LoginTest, KeepsTheOtherSettingsAndChecksWithTheGivenServiceNotTheStoredO
   Outcome outcome = login(std::string(kGoodKey) + "\n");
   ASSERT_TRUE(outcome.Ok) << outcome.Error;
   EXPECT_EQ(checkedKey(), "Bearer " + std::string(kGoodKey));
-  EXPECT_EQ(readFile(configFile()), "api_url: http://127.0.0.1:1\napi_key: " +
-                                        std::string(kGoodKey) + "\nrefresh_interval: 30\n");
+  EXPECT_EQ(configText(), "api_url: http://127.0.0.1:1\napi_key: " + std::string(kGoodKey) +
+                              "\nrefresh_interval: 30\n");
 }
 
 TEST_F(LoginTest, ChecksTheTypedKeyEvenWhenTheEnvironmentHasOne) {
@@ -171,7 +188,7 @@ TEST_P(BrokenConfiguration, IsReportedAndLeftAlone) {
   std::ofstream(configFile(), std::ios::binary) << GetParam();
   Outcome outcome = login(std::string(kGoodKey) + "\n");
   EXPECT_TRUE(outcome.Error.starts_with("parsing config: line ")) << outcome.Error;
-  EXPECT_EQ(readFile(configFile()), GetParam());
+  EXPECT_EQ(configText(), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BrokenConfiguration,

@@ -40,6 +40,7 @@ Available Commands:
   dora         Show DORA metrics
   help         Help about any command
   login        Authenticate with Zelkora
+  logout       Remove your stored API key
   performance  Show pipeline performance analysis
   repos        List repositories
   run          Show details for a specific pipeline run
@@ -107,6 +108,9 @@ TEST_F(TreeTest, EveryCommandsHelpShowsItsDescriptionUsageAndHelpFlag) {
   };
   const std::vector<Case> cases = {
       {{"login"}, "Save your API key to ~/.config/zelk/config.yaml", "zelk login [flags]"},
+      {{"logout"},
+       "Remove the API key of the configured service address from the system\n",
+       "zelk logout [flags]"},
       {{"run"}, "Show details for a specific pipeline run", "zelk run <id> [flags]"},
       {{"connections"}, "List connected CI/CD providers", "zelk connections [flags]"},
       {{"repos"}, "List repositories", "zelk repos [flags]"},
@@ -259,8 +263,9 @@ TEST_F(TreeTest, CommandsOtherThanRunIgnoreExtraWords) {
   for (std::string_view command :
        {"runs", "connections", "repos", "dora", "costs", "performance"}) {
     Outcome outcome = run({std::string(command), "extra", "words"});
-    EXPECT_EQ(outcome.Error, "no API key configured. Run 'zelk login' or set ZELK_API_KEY")
-        << command;
+    EXPECT_TRUE(
+        outcome.Error.starts_with("no API key configured. Run 'zelk login' or set ZELK_API_KEY"))
+        << command << ": " << outcome.Error;
   }
 }
 
@@ -276,7 +281,7 @@ TEST_F(TreeTest, BashCompletionCompletesCommandsFlagsAndKnownValues) {
   };
   const std::vector<Case> cases = {
       {"zelk \"\"",
-       "completion connections costs dashboard dora help login performance repos run "
+       "completion connections costs dashboard dora help login logout performance repos run "
        "runs -h --help -v --version"},
       {"zelk r", "repos run runs"},
       {"zelk runs --p", "--period --providers"},

@@ -401,7 +401,11 @@ TEST_F(OneShotTest, VersionHelpAndMissingCredentials) {
   ProgramResult repos = zelk({"repos"});
   EXPECT_EQ(repos.ExitCode, 1);
   EXPECT_EQ(repos.Out, "");
-  EXPECT_EQ(repos.Err, "no API key configured. Run 'zelk login' or set ZELK_API_KEY\n");
+  // No session bus here, so no keyring to ask either: the error says why.
+  EXPECT_TRUE(
+      repos.Err.starts_with("no API key configured. Run 'zelk login' or set ZELK_API_KEY "
+                            "(system keyring unavailable: "))
+      << repos.Err;
 
   // The environment's key works without any file, and is what the service receives.
   writeConfig("api_url: " + server_.BaseURL() + "\n");
