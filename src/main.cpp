@@ -14,6 +14,7 @@
 #include "commands/report_columns.hpp"
 #include "commands/root.hpp"
 #include "commands/run_watch.hpp"
+#include "platform/command_line.hpp"
 #include "platform/console_output.hpp"
 #include "platform/desktop_start.hpp"
 #include "platform/environment.hpp"
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
       io.StdoutIsTerminal, zelk::platform::EnvironmentValue("COLUMNS"),
       terminalSize ? std::optional<int>(terminalSize->Columns) : std::nullopt);
 
-  const zelk::commands::Args args(argv + 1, argv + argc);
+  const zelk::commands::Args args = zelk::platform::CommandLineArguments(argc, argv);
   auto result =
       zelk::commands::Execute(zelk::commands::NewRootCmdFor(args, ZELK_VERSION), args, io);
   out.flush();

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <string_view>
 
 #include "e2e/run_program.hpp"
 #include "mock/mock_server.hpp"
@@ -25,6 +27,11 @@ struct ParityCase {
   int FaultStatus = 0;
 };
 
+const std::string kZoeRun = R"({"id":"zoë-日本","provider":"gitlab","repository":"zoë/café",
+  "pipeline":"Grüße","branch":"main","commitSha":"1a2b3c4","trigger":"push","status":"failure",
+  "updatedAt":"2026-01-05T10:00:00Z","durationMs":61000,"url":"https://ci.example/zoe/1",
+  "jobs":[{"name":"build","status":"failure"}]})";
+
 class WindowsParity : public ::testing::TestWithParam<ParityCase> {
  protected:
   void SetUp() override {
@@ -37,7 +44,10 @@ class WindowsParity : public ::testing::TestWithParam<ParityCase> {
       const auto answer =
           service.Get(path, {{"Authorization", "Bearer " + std::string(mock::DefaultKey)}});
       ASSERT_TRUE(answer && answer->status == 200) << path;
-      server_.SetFixture(path, 200, answer->body);
+      std::string body = answer->body;
+      // One run of a repository named beyond ASCII, which `--repo` must find by that name.
+      if (std::string_view(path) == "/v1/runs") body.insert(body.find('[') + 1, kZoeRun + ",");
+      server_.SetFixture(path, 200, body);
     }
     // One run with a fixed id for `run <id>`.
     server_.SetFixture("/v1/runs/101", 200, R"({"data":{"id":"101","provider":"github",
@@ -45,6 +55,8 @@ class WindowsParity : public ::testing::TestWithParam<ParityCase> {
       "trigger":"push","status":"success","updatedAt":"2026-01-05T10:00:00Z",
       "durationMs":125000,"url":"https://ci.example/acme/web/101",
       "jobs":[{"name":"build","status":"success"},{"name":"test","status":"failure"}]}})");
+    // A run whose id is beyond ASCII: `run <id>` finds it only when the id arrives whole.
+    server_.SetFixture("/v1/runs/zoë-日本", 200, R"({"data":)" + kZoeRun + "}");
     const std::filesystem::path dir = configHome() / "zelk";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "config.yaml")
@@ -118,7 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ParityCase{"unknown_command", {"rnus"}},
                       ParityCase{"bad_flag", {"runs", "--bogus"}},
                       ParityCase{"server_error", {"connections"}, "/v1/connections", 500},
-                      ParityCase{"unauthorized", {"repos"}, "/v1/repos", 401}),
+                      ParityCase{"unauthorized", {"repos"}, "/v1/repos", 401},
+                      // Arguments beyond ASCII, which the ANSI command line would turn into
+                      // question marks: each changes what is printed unless it arrives whole.
+                      ParityCase{"repo_beyond_ascii", {"runs", "--repo", "zoë/café"}},
+                      ParityCase{"status_beyond_ascii", {"runs", "--status", "fällig"}},
+                      ParityCase{"run_id_beyond_ascii", {"run", "zoë-日本"}},
+                      ParityCase{"quoted_beyond_ascii", {"runs", "--repo", "zoë café"}}),
     [](const ::testing::TestParamInfo<ParityCase>& tested) { return tested.param.Name; });
 
 }  // namespace
