@@ -14,6 +14,7 @@
 #include "api/gzip_inflater.hpp"
 #include "api/http_get.hpp"
 #include "core/text.hpp"
+#include "platform/system_error_windows.hpp"
 #include "platform/wide_text_windows.hpp"
 
 namespace zelk::api {
@@ -31,43 +32,45 @@ struct InternetClose {
 };
 using Internet = std::unique_ptr<void, InternetClose>;
 
-// WinHTTP's own codes, in the words the libcurl build uses for the same events; anything else
-// in the system's words.
-std::string describe(DWORD code) {
+// Windows' own words for WinHTTP's commonest failures, for a WinHTTP that carries no messages
+// (wine's), so that a failure reads the same wherever it happened.
+std::string_view knownWords(DWORD code) {
   switch (code) {
     case ERROR_WINHTTP_TIMEOUT:
-      return "Timeout was reached";
+      return "The operation timed out";
     case ERROR_WINHTTP_NAME_NOT_RESOLVED:
-      return "Could not resolve host name";
+      return "The server name or address could not be resolved";
     case ERROR_WINHTTP_CANNOT_CONNECT:
-      return "Could not connect to server";
+      return "A connection with the server could not be established";
     case ERROR_WINHTTP_CONNECTION_ERROR:
-      return "Connection was reset";
+      return "The connection with the server was terminated abnormally";
     case ERROR_WINHTTP_INVALID_SERVER_RESPONSE:
-      return "Invalid server response";
+      return "The server returned an invalid or unrecognized response";
     case ERROR_WINHTTP_SECURE_FAILURE:
+      return "A security error occurred";
     case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
-      return "SSL connect error";
+      return "An error occurred in the secure channel support";
     case ERROR_WINHTTP_UNRECOGNIZED_SCHEME:
-      return "Unsupported protocol";
+      return "The URL does not use a recognized protocol";
+    case ERROR_WINHTTP_INVALID_URL:
+      return "The URL is invalid";
     default:
-      break;
+      return "";
   }
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM |
-          FORMAT_MESSAGE_IGNORE_INSERTS,
-      GetModuleHandleW(L"winhttp.dll"), code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::string text =
-      length > 0 ? FromWide(std::wstring_view(buffer, length)) : fmt::format("error {}", code);
-  LocalFree(buffer);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
-    text.pop_back();
-  }
-  return text;
 }
 
-Error lastError() { return Error(describe(GetLastError())); }
+// A WinHTTP (or system) error code in the system's words, with its number for looking it up:
+// "The server returned an invalid or unrecognized response (12152)".
+std::string describe(DWORD code) {
+  std::string words =
+      platform::LibraryErrorText(code, L"winhttp.dll").value_or(std::string(knownWords(code)));
+  return words.empty() ? fmt::format("error {}", code) : fmt::format("{} ({})", words, code);
+}
+
+// The time a request may take, as a person reads it: "30 s", "0.3 s".
+std::string seconds(std::chrono::milliseconds time) {
+  return fmt::format("{:g} s", static_cast<double>(time.count()) / 1000);
+}
 
 struct Target {
   bool Secure = false;
@@ -173,6 +176,7 @@ class Attempt {
  public:
   Attempt(const std::vector<std::string>& headerLines, const TransferLimits& limits)
       : headerLines_(headerLines),
+        timeout_(limits.Timeout),
         start_(Clock::now()),
         deadline_(start_ + limits.Timeout),
         body_(limits, start_) {}
@@ -185,7 +189,7 @@ class Attempt {
       session_.reset(WinHttpOpen(L"zelk", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                                  WINHTTP_NO_PROXY_BYPASS, 0));
     }
-    if (!session_) return Fail("creating request", lastError());
+    if (!session_) return Fail("creating request", Error(describe(GetLastError())));
     auto first = crack(ToWide(url));
     if (!first) return Fail("creating request", first.error());
 
@@ -198,7 +202,7 @@ class Attempt {
       Headers headers = responseHeaders(request_.get());
       const auto location = headers.find("location");
       if (!isRedirect(status) || location == headers.end()) {
-        return receive(static_cast<int>(status), std::move(headers));
+        return receive(target, static_cast<int>(status), std::move(headers));
       }
       if (redirects == kMaxRedirects) {
         return Fail("executing request",
@@ -215,11 +219,11 @@ class Attempt {
  private:
   Result<DWORD> send(const Target& target, bool authorized) {
     connection_.reset(WinHttpConnect(session_.get(), target.Host.c_str(), target.Port, 0));
-    if (!connection_) return Fail(lastError());
+    if (!connection_) return Fail(lastError(target));
     request_.reset(WinHttpOpenRequest(connection_.get(), L"GET", target.PathAndQuery.c_str(),
                                       nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                       target.Secure ? WINHTTP_FLAG_SECURE : 0));
-    if (!request_) return Fail(lastError());
+    if (!request_) return Fail(lastError(target));
     // Redirects are followed here, not by WinHTTP, which would carry the Authorization header
     // to whatever host a redirect names.
     DWORD disabled = WINHTTP_DISABLE_REDIRECTS;
@@ -239,26 +243,26 @@ class Attempt {
     }
     if (WinHttpAddRequestHeaders(request_.get(), lines.c_str(), static_cast<DWORD>(lines.size()),
                                  WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE) == 0) {
-      return Fail(lastError());
+      return Fail(lastError(target));
     }
     if (WinHttpSendRequest(request_.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
                            WINHTTP_NO_REQUEST_DATA, 0, 0, 0) == 0 ||
         WinHttpReceiveResponse(request_.get(), nullptr) == 0) {
-      return Fail(lastError());
+      return Fail(lastError(target));
     }
     // Headers that came later than the bound are a time-out, whether or not WinHTTP saw it.
-    if (Clock::now() > deadline_) return Fail(Error(describe(ERROR_WINHTTP_TIMEOUT)));
+    if (Clock::now() > deadline_) return Fail(timedOut());
     DWORD status = 0;
     DWORD size = sizeof status;
     if (WinHttpQueryHeaders(request_.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &size,
                             WINHTTP_NO_HEADER_INDEX) == 0) {
-      return Fail(lastError());
+      return Fail(lastError(target));
     }
     return status;
   }
 
-  Result<HttpResponse> receive(int status, Headers headers) {
+  Result<HttpResponse> receive(const Target& target, int status, Headers headers) {
     if (!body_.Expect(status, headers)) return Fail("reading response", Error(*body_.Failure()));
     const auto coding = headers.find("content-encoding");
     const bool gzip = coding != headers.end() && EqualIgnoringAsciiCase(coding->second, "gzip");
@@ -273,7 +277,7 @@ class Attempt {
       WinHttpSetTimeouts(request_.get(), left, left, left, left);
       DWORD read = 0;
       if (WinHttpReadData(request_.get(), buffer, sizeof buffer, &read) == 0) {
-        return Fail("reading response", lastError());
+        return Fail("reading response", lastError(target));
       }
       if (read == 0) break;
       received += read;
@@ -299,7 +303,33 @@ class Attempt {
     return HttpResponse{.Status = status, .Headers = std::move(headers), .Body = body_.Take()};
   }
 
+  // The failure of the WinHTTP call just made, told as the libcurl build tells it: which host
+  // and port could not be reached, and how long a request that timed out had.
+  Error lastError(const Target& target) const {
+    const DWORD code = GetLastError();
+    switch (code) {
+      // Wine's WinHTTP passes on the socket's own codes for these two.
+      case ERROR_WINHTTP_TIMEOUT:
+      case WSAETIMEDOUT:
+        return timedOut();
+      case ERROR_WINHTTP_CANNOT_CONNECT:
+      case WSAECONNREFUSED:
+        return Error(fmt::format("Failed to connect to {} port {}: {}", FromWide(target.Host),
+                                 target.Port, describe(code)));
+      case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+        return Error(
+            fmt::format("Could not resolve host {}: {}", FromWide(target.Host), describe(code)));
+      default:
+        return Error(describe(code));
+    }
+  }
+
+  Error timedOut() const {
+    return Error(fmt::format("Operation timed out after {}", seconds(timeout_)));
+  }
+
   const std::vector<std::string>& headerLines_;
+  std::chrono::milliseconds timeout_;
   Clock::time_point start_;
   Clock::time_point deadline_;
   BodyReceiver body_;

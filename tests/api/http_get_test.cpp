@@ -134,7 +134,15 @@ TEST_F(HttpGetContract, AnErrorBodyIsKeptOnlyToItsFirst64KiB) {
 TEST_F(HttpGetContract, NoResponseBeforeTheTimeOutIsAnExecutingError) {
   server_.PushFault("/v1/repos", {.Delay = 2s});
   const Result<HttpResponse> response = HttpGet(url("/v1/repos"), authorized, {.Timeout = 300ms});
-  EXPECT_THAT(errorText(response), StartsWith("executing request: "));
+  const std::string text = errorText(response);
+  EXPECT_THAT(text, StartsWith("executing request: "));
+  EXPECT_THAT(text, HasSubstr("timed out after"));
+}
+
+// Port 1 on loopback has no server: the connection is refused at once.
+TEST_F(HttpGetContract, ARefusedConnectionNamesHostAndPort) {
+  EXPECT_THAT(errorText(HttpGet("http://127.0.0.1:1/v1/repos", authorized)),
+              StartsWith("executing request: Failed to connect to 127.0.0.1 port 1"));
 }
 
 // /hop/N redirects to /hop/N+1; /hop/LAST answers.
