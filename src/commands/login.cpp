@@ -8,6 +8,7 @@
 #include "config/config.hpp"
 #include "config/stored_key.hpp"
 #include "core/text.hpp"
+#include "platform/config_file_help.hpp"
 #include "platform/no_echo.hpp"
 
 namespace zelk::commands {
@@ -67,7 +68,7 @@ Result<> runLogin(IO& io, const std::string& validationURL, config::KeyStorage s
 
 Command NewLoginCmd() {
   Command login = NewCommand(std::string(kLoginUse), std::string(kLoginShort),
-                             "Save your API key to ~/.config/zelk/config.yaml");
+                             "Save your API key to " + std::string(platform::ConfigFileInHelp()));
   auto insecureStorage = std::make_shared<bool>(false);
   login.App->add_flag("--insecure-storage", *insecureStorage,
                       "Save the key in the config file in plain text, not the system keyring");

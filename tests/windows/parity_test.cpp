@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "e2e/run_program.hpp"
 #include "mock/mock_server.hpp"
@@ -25,6 +26,8 @@ struct ParityCase {
   // A service answer to script for this case's request, when the generated one is not it.
   std::string FaultPath;
   int FaultStatus = 0;
+  // Words that the Windows build says in its own way, and its words in their place.
+  std::pair<std::string, std::string> WindowsWords;
 };
 
 const std::string kZoeRun = R"({"id":"zoë-日本","provider":"gitlab","repository":"zoë/café",
@@ -114,7 +117,12 @@ TEST_P(WindowsParity, PrintsWhatTheLinuxBuildPrints) {
 
   ASSERT_FALSE(onWindows.TimedOut);
   const ProgramResult& closest = onWindows.Out == after.Out ? after : before;
-  EXPECT_EQ(onWindows.Out, closest.Out);
+  std::string expected = closest.Out;
+  if (const auto& [linuxWords, windowsWords] = c.WindowsWords; !linuxWords.empty()) {
+    ASSERT_NE(expected.find(linuxWords), std::string::npos) << expected;
+    expected.replace(expected.find(linuxWords), linuxWords.size(), windowsWords);
+  }
+  EXPECT_EQ(onWindows.Out, expected);
   EXPECT_EQ(onWindows.Err, closest.Err);
   EXPECT_EQ(onWindows.ExitCode, closest.ExitCode);
 }
@@ -136,7 +144,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ParityCase{"repo_beyond_ascii", {"runs", "--repo", "zoë/café"}},
                       ParityCase{"status_beyond_ascii", {"runs", "--status", "fällig"}},
                       ParityCase{"run_id_beyond_ascii", {"run", "zoë-日本"}},
-                      ParityCase{"quoted_beyond_ascii", {"runs", "--repo", "zoë café"}}),
+                      ParityCase{"quoted_beyond_ascii", {"runs", "--repo", "zoë café"}},
+                      // The configuration file in the words of each system.
+                      ParityCase{"login_help",
+                                 {"login", "--help"},
+                                 "",
+                                 0,
+                                 {"~/.config/zelk/config.yaml",
+                                  R"(%USERPROFILE%\.config\zelk\config.yaml, or )"
+                                  R"(under %XDG_CONFIG_HOME% when it is set)"}}),
     [](const ::testing::TestParamInfo<ParityCase>& tested) { return tested.param.Name; });
 
 }  // namespace
