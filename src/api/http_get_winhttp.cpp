@@ -234,8 +234,9 @@ class Attempt {
     DWORD headersTimeout = static_cast<DWORD>(left);
     WinHttpSetOption(request_.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headersTimeout,
                      sizeof headersTimeout);
-    // gzip is the one encoding asked for, and decoded here: WinHTTP decodes only on some
-    // versions of Windows.
+    // gzip is the one encoding asked for, and decoded here: WinHTTP decodes only on Windows
+    // 8.1 and later, and wine's refuses WINHTTP_OPTION_DECOMPRESSION (an invalid option), so
+    // the decoding the tests check under wine is the one that runs on Windows.
     std::wstring lines = L"Accept-Encoding: gzip\r\n";
     for (const std::string& line : headerLines_) {
       if (!authorized && AsciiLower(line).starts_with("authorization:")) continue;
