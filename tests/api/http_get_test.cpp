@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                   4096,
                   {.BodyStall = 3s},
                   {.Timeout = 600ms},
-                  "reading response: "}),
+                  "reading response: Operation timed out after "}),
     [](const auto& param) { return param.param.Name; });
 
 // An error body holds one message; a service that sends megabytes of it is read no further
@@ -134,9 +134,7 @@ TEST_F(HttpGetContract, AnErrorBodyIsKeptOnlyToItsFirst64KiB) {
 TEST_F(HttpGetContract, NoResponseBeforeTheTimeOutIsAnExecutingError) {
   server_.PushFault("/v1/repos", {.Delay = 2s});
   const Result<HttpResponse> response = HttpGet(url("/v1/repos"), authorized, {.Timeout = 300ms});
-  const std::string text = errorText(response);
-  EXPECT_THAT(text, StartsWith("executing request: "));
-  EXPECT_THAT(text, HasSubstr("timed out after"));
+  EXPECT_THAT(errorText(response), StartsWith("executing request: Operation timed out after "));
 }
 
 // Port 1 on loopback has no server: the connection is refused at once.
