@@ -65,11 +65,11 @@ Command NewRunsCmd() {
   runs.Run = [flags](IO& io, const Args&) -> Result<> {
     const auto limit = rowLimit(*flags);
     if (!limit) return Fail(limit.error());
-    auto client = newClient();
+    auto client = newClient(TextsFor(flags->Json));
     if (!client) return Fail(client.error());
     // The table shows no jobs; only --json writes them.
-    auto list = client->ListRuns(flags->Period, flags->Json ? api::Client::Jobs::kept
-                                                             : api::Client::Jobs::dropped);
+    auto list = client->ListRuns(
+        flags->Period, flags->Json ? api::Client::Jobs::kept : api::Client::Jobs::dropped);
     if (!list) return Fail(list.error());
     const RunFilterFlags& filter = flags->Filter;
     for (const std::string& warning : FilterWarnings(filter.Status, filter.Providers)) {
@@ -104,7 +104,7 @@ Command NewConnectionsCmd() {
   auto json = std::make_shared<bool>(false);
   AddJsonFlag(*connections.App, *json);
   connections.Run = [json](IO& io, const Args&) -> Result<> {
-    auto client = newClient();
+    auto client = newClient(TextsFor(*json));
     if (!client) return Fail(client.error());
     auto list = client->ListConnections();
     if (!list) return Fail(list.error());
@@ -123,7 +123,7 @@ Command NewReposCmd() {
   auto json = std::make_shared<bool>(false);
   AddJsonFlag(*repos.App, *json);
   repos.Run = [json](IO& io, const Args&) -> Result<> {
-    auto client = newClient();
+    auto client = newClient(TextsFor(*json));
     if (!client) return Fail(client.error());
     auto list = client->ListRepos();
     if (!list) return Fail(list.error());
