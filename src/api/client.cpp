@@ -20,13 +20,6 @@ constexpr std::int64_t defaultRetrySeconds = 5;
 // says how long the service asked for, is more use at once.
 constexpr std::int64_t longestRetrySeconds = 60;
 
-template <class T>
-Result<T> fetch(const Client& client, const std::string& path, const Params& params = {}) {
-  Result<ResponseBody> body = client.get(path, params);
-  if (!body) return Fail(std::move(body.error()));
-  return decode<T>(std::move(*body));
-}
-
 bool hasControlCharacter(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -36,14 +29,21 @@ bool hasControlCharacter(std::string_view text) {
 
 }  // namespace
 
-Client::Client(std::string baseURL, std::string apiKey)
-    : baseURL_(std::move(baseURL)), apiKey_(std::move(apiKey)) {}
+Client::Client(std::string baseURL, std::string apiKey, Texts texts)
+    : baseURL_(std::move(baseURL)), apiKey_(std::move(apiKey)), texts_(texts) {}
 
-Client Client::New(std::string baseURL, std::string apiKey) {
+Client Client::New(std::string baseURL, std::string apiKey, Texts texts) {
   // The transport is set up here, before the caller starts threads that share it. A failure
   // to load it is not lost: every request reports it again.
   (void)GlobalInit();
-  return Client(std::move(baseURL), std::move(apiKey));
+  return Client(std::move(baseURL), std::move(apiKey), texts);
+}
+
+template <class T>
+Result<T> Client::fetch(const std::string& path, const Params& params) const {
+  Result<ResponseBody> body = get(path, params);
+  if (!body) return Fail(std::move(body.error()));
+  return decode<T>(std::move(*body), texts_);
 }
 
 Result<ResponseBody> Client::get(const std::string& path, const Params& params) const {
@@ -81,8 +81,8 @@ Result<std::vector<domain::PipelineRun>> Client::ListRuns(std::int64_t periodDay
                                                           Jobs jobs) const {
   Params params;
   if (periodDays > 0) params.emplace("periodDays", std::to_string(periodDays));
-  if (jobs == Jobs::kept) return fetch<std::vector<domain::PipelineRun>>(*this, "/v1/runs", params);
-  Result<RunsWithoutJobs> runs = fetch<RunsWithoutJobs>(*this, "/v1/runs", params);
+  if (jobs == Jobs::kept) return fetch<std::vector<domain::PipelineRun>>("/v1/runs", params);
+  Result<RunsWithoutJobs> runs = fetch<RunsWithoutJobs>("/v1/runs", params);
   if (!runs) return Fail(std::move(runs.error()));
   return std::move(runs->Runs);
 }
@@ -91,27 +91,27 @@ Result<domain::PipelineRun> Client::GetRun(const std::string& id) const {
   // The id becomes exactly one path segment: "a/b?c" cannot reach another endpoint or add
   // a query. "", "." and ".." would leave their segment and name the list or its parent.
   if (id.empty() || id == "." || id == "..") return Fail("invalid run id");
-  return fetch<domain::PipelineRun>(*this, "/v1/runs/" + EscapePathSegment(id));
+  return fetch<domain::PipelineRun>("/v1/runs/" + EscapePathSegment(id));
 }
 
 Result<std::vector<domain::Connection>> Client::ListConnections() const {
-  return fetch<std::vector<domain::Connection>>(*this, "/v1/connections");
+  return fetch<std::vector<domain::Connection>>("/v1/connections");
 }
 
 Result<std::vector<domain::Repository>> Client::ListRepos() const {
-  return fetch<std::vector<domain::Repository>>(*this, "/v1/repos");
+  return fetch<std::vector<domain::Repository>>("/v1/repos");
 }
 
 Result<domain::DORAMetrics> Client::GetDORA(const MetricsFilter& filter) const {
-  return fetch<domain::DORAMetrics>(*this, "/v1/metrics/dora", filter.params());
+  return fetch<domain::DORAMetrics>("/v1/metrics/dora", filter.params());
 }
 
 Result<domain::CostMetrics> Client::GetCosts(const MetricsFilter& filter) const {
-  return fetch<domain::CostMetrics>(*this, "/v1/metrics/costs", filter.params());
+  return fetch<domain::CostMetrics>("/v1/metrics/costs", filter.params());
 }
 
 Result<domain::PerformanceMetrics> Client::GetPerformance(const MetricsFilter& filter) const {
-  return fetch<domain::PerformanceMetrics>(*this, "/v1/metrics/performance", filter.params());
+  return fetch<domain::PerformanceMetrics>("/v1/metrics/performance", filter.params());
 }
 
 }  // namespace zelk::api

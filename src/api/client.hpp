@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "api/decode.hpp"
 #include "api/metrics_filter.hpp"
 #include "api/response_body.hpp"
 #include "core/error.hpp"
@@ -19,8 +20,9 @@ namespace zelk::api {
 
 class Client {
  public:
-  // Checks nothing; each attempt is bounded by a 30-second time-out.
-  static Client New(std::string baseURL, std::string apiKey);
+  // Checks nothing; each attempt is bounded by a 30-second time-out. `texts`: what becomes of
+  // the service's texts in the records returned.
+  static Client New(std::string baseURL, std::string apiKey, Texts texts = Texts::Cleaned);
 
   // Whether listed runs keep their jobs: a view that shows none has them checked and dropped.
   enum class Jobs { kept, dropped };
@@ -39,10 +41,14 @@ class Client {
   Result<ResponseBody> doRequest(const std::string& url) const;
 
  private:
-  Client(std::string baseURL, std::string apiKey);
+  Client(std::string baseURL, std::string apiKey, Texts texts);
+
+  template <class T>
+  Result<T> fetch(const std::string& path, const Params& params = {}) const;
 
   std::string baseURL_;
   std::string apiKey_;
+  Texts texts_;
 };
 
 }  // namespace zelk::api

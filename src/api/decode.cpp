@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -33,10 +34,12 @@ using Body = std::shared_ptr<const ResponseBody>;
 // inside records go into `lists`.
 template <class Record>
 std::expected<void, json::Failure> readDocument(const ResponseBody& body, Record& record,
-                                                std::shared_ptr<domain::RecordArena> lists) {
+                                                std::shared_ptr<domain::RecordArena> lists,
+                                                std::optional<TextLayout> cleaning) {
   auto reader = json::Reader::Over(body.data(), body.size(), body.readable());
   if (!reader) return std::unexpected(std::move(reader.error()));
   reader->PlaceListsIn(std::move(lists));
+  reader->CleanTexts(cleaning);
   if (!json::readValue(*reader, record)) return std::unexpected(std::move(reader->failure()));
   if (!reader->AtEnd()) {
     reader->Invalid(simdjson::TRAILING_CONTENT);
@@ -64,17 +67,17 @@ std::string failureText(const ResponseBody& body, const json::Failure& failure) 
 // on something else before it reaches the broken byte, so every failed read checks the
 // whole body.
 template <class Record>
-Result<Record> readBody(Body& body) {
+Result<Record> readBody(Body& body, std::optional<TextLayout> cleaning) {
   // Decoded jobs take about as many bytes as they did in the body, under half of a run list's,
   // so a first block of a quarter of the body's size and the next, twice as large, hold them
   // all. A body with no lists takes no block.
   const auto lists = std::make_shared<domain::RecordArena>(body->size() / 4);
   Record record;
-  auto status = readDocument(*body, record, lists);
+  auto status = readDocument(*body, record, lists, cleaning);
   if (!status && !simdjson::validate_utf8(body->data(), body->size())) {
     body = std::make_shared<const ResponseBody>(ReplaceInvalidUTF8(body->View()));
     record = Record{};
-    status = readDocument(*body, record, lists);
+    status = readDocument(*body, record, lists, cleaning);
   }
   // Before the records can reach another thread.
   lists->Seal();
@@ -94,25 +97,27 @@ void keepAlive(Record&, const Body&) {}
 }  // namespace
 
 template <class T>
-Result<T> decode(Body body) {
-  Result<Envelope<T>> envelope = readBody<Envelope<T>>(body);
+Result<T> decode(Body body, Texts texts) {
+  const std::optional<TextLayout> cleaning =
+      texts == Texts::Cleaned ? std::optional(TextLayout::OneLine) : std::nullopt;
+  Result<Envelope<T>> envelope = readBody<Envelope<T>>(body, cleaning);
   if (!envelope) return Fail("decoding response", std::move(envelope.error()));
   keepAlive(envelope->Data, body);
   return std::move(envelope->Data);
 }
 
-template Result<std::vector<domain::PipelineRun>> decode(Body);
-template Result<domain::PipelineRun> decode(Body);
-template Result<std::vector<domain::Connection>> decode(Body);
-template Result<std::vector<domain::Repository>> decode(Body);
-template Result<domain::DORAMetrics> decode(Body);
-template Result<domain::CostMetrics> decode(Body);
-template Result<domain::PerformanceMetrics> decode(Body);
-template Result<RunsWithoutJobs> decode(Body);
+template Result<std::vector<domain::PipelineRun>> decode(Body, Texts);
+template Result<domain::PipelineRun> decode(Body, Texts);
+template Result<std::vector<domain::Connection>> decode(Body, Texts);
+template Result<std::vector<domain::Repository>> decode(Body, Texts);
+template Result<domain::DORAMetrics> decode(Body, Texts);
+template Result<domain::CostMetrics> decode(Body, Texts);
+template Result<domain::PerformanceMetrics> decode(Body, Texts);
+template Result<RunsWithoutJobs> decode(Body, Texts);
 
 Result<APIErrorResponse> decodeErrorResponse(std::string_view text) {
   Body body = std::make_shared<const ResponseBody>(text);
-  Result<APIErrorResponse> response = readBody<APIErrorResponse>(body);
+  Result<APIErrorResponse> response = readBody<APIErrorResponse>(body, TextLayout::Lines);
   if (!response) return Fail("decoding error response", std::move(response.error()));
   return response;
 }

@@ -34,26 +34,31 @@ struct RunsWithoutJobs {
   std::vector<domain::PipelineRun> Runs;
 };
 
+// What becomes of the service's texts in decoded records: cleaned for showing each on one line
+// of a terminal, or kept exactly as sent, for a writer that escapes them itself (--json).
+enum class Texts { Cleaned, AsSent };
+
 // T taken out of the body's "data" envelope; absent or null "data" is an empty T.
 // Failure is "decoding response: " and the reason. The body is parsed where it lies, and
 // the texts of decoded runs point into it: each run shares the body's ownership.
 // Instantiated for the seven results: vector<PipelineRun>, PipelineRun, vector<Connection>,
 // vector<Repository>, DORAMetrics, CostMetrics, PerformanceMetrics; and RunsWithoutJobs.
 template <class T>
-Result<T> decode(std::shared_ptr<const ResponseBody> body);
+Result<T> decode(std::shared_ptr<const ResponseBody> body, Texts texts = Texts::Cleaned);
 
 template <class T>
-Result<T> decode(ResponseBody&& body) {
-  return decode<T>(std::make_shared<const ResponseBody>(std::move(body)));
+Result<T> decode(ResponseBody&& body, Texts texts = Texts::Cleaned) {
+  return decode<T>(std::make_shared<const ResponseBody>(std::move(body)), texts);
 }
 
 // The same from a text that has no padding behind it, by way of a copy.
 template <class T>
-Result<T> decode(std::string_view body) {
-  return decode<T>(ResponseBody(body));
+Result<T> decode(std::string_view body, Texts texts = Texts::Cleaned) {
+  return decode<T>(ResponseBody(body), texts);
 }
 
-// The service's error body; fails when the body is not one (empty, HTML, other JSON).
+// The service's error body; fails when the body is not one (empty, HTML, other JSON). Its
+// message keeps its line breaks and tabs, for the caller to join into one line.
 Result<APIErrorResponse> decodeErrorResponse(std::string_view body);
 
 }  // namespace zelk::api

@@ -43,13 +43,15 @@ bool mayNeedChange(std::string_view raw) {
 }
 
 // The string `raw` that mayNeedChange flagged: into `changed` unescaped and with its controls
-// made visible; or into `borrowed` when it needed neither after all.
+// made visible (unless the reader keeps texts as sent); or into `borrowed` when it needed
+// neither after all.
 bool changeString(Reader& reader, std::string_view raw, std::string_view& borrowed,
                   std::string& changed) {
   std::string_view text = raw;
   if (!reader.ResolveEscapes(text, changed)) return false;
-  if (ContainsControls(text)) {
-    changed = CleanControls(text);
+  if (const std::optional<TextLayout>& layout = reader.Cleaning();
+      layout && ContainsControls(text, *layout)) {
+    changed = CleanControls(text, *layout);
   } else if (text.data() == raw.data()) {
     borrowed = raw;
   }

@@ -20,11 +20,13 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "api/parser_pool.hpp"
+#include "api/sanitize.hpp"
 #include "domain/record_arena.hpp"
 
 namespace zelk::api::json {
@@ -96,6 +98,10 @@ class Reader {
   // so none has an escape to resolve or a character to look at for controls: true for nearly
   // every window of a service's answer, which then skips that check string by string.
   bool PlainStrings() const noexcept { return plain_; }
+  // How the texts read are cleaned of controls (see CleanControls), or nothing when they are
+  // kept exactly as sent; one line by default.
+  void CleanTexts(std::optional<TextLayout> layout) noexcept { cleaning_ = layout; }
+  const std::optional<TextLayout>& Cleaning() const noexcept { return cleaning_; }
   // The characters between the quotes of the string at the cursor, escapes as written.
   std::string_view RawString() const noexcept {
     // Only blanks follow the closing quote before the next token.
@@ -191,6 +197,7 @@ class Reader {
   bool lastWindow_ = true;
   bool unindexed_ = false;  // the window at the cursor could not be indexed: it has no tokens
   bool plain_ = false;      // see PlainStrings
+  std::optional<TextLayout> cleaning_ = TextLayout::OneLine;
   LentParsers parsers_;
   std::size_t depth_ = 0;
   std::size_t estimateBudget_ = 0;  // bytes that estimated item counts may still claim

@@ -5,12 +5,17 @@
 
 #include <CLI/CLI.hpp>
 
+#include "api/decode.hpp"
 #include "commands/io.hpp"
 #include "wire/records_json.hpp"
 
 namespace zelk::commands {
 
 void AddJsonFlag(CLI::App& app, bool& json);
+
+// The records keep the service's texts as sent for --json, whose writer escapes them, and are
+// cleaned for the terminal otherwise.
+api::Texts TextsFor(bool json);
 
 template <class Data>
 void PrintJson(IO& io, const Data& data) {

@@ -34,7 +34,7 @@ Command newMetricsCmd(std::string_view use, std::string_view shortDescription,
   auto json = std::make_shared<bool>(false);
   AddJsonFlag(*command.App, *json);
   command.Run = [filter, json, endpoint, render](IO& io, const Args&) -> Result<> {
-    auto client = newClient();
+    auto client = newClient(TextsFor(*json));
     if (!client) return Fail(client.error());
     auto metrics = ((*client).*endpoint)(*filter);
     if (!metrics) return Fail(metrics.error());

@@ -4,13 +4,13 @@
 
 namespace zelk::commands {
 
-Result<api::Client> newClient() {
+Result<api::Client> newClient(api::Texts texts) {
   auto config = config::Load();
   if (!config) return Fail(config.error());
-  return clientFrom(*config);
+  return clientFrom(*config, texts);
 }
 
-Result<api::Client> clientFrom(const config::Config& config) {
+Result<api::Client> clientFrom(const config::Config& config, api::Texts texts) {
   config::FoundKey found = config::FindAPIKey(config);
   if (found.Key.empty()) {
     std::string message = "no API key configured. Run 'zelk login' or set ZELK_API_KEY";
@@ -20,7 +20,7 @@ Result<api::Client> clientFrom(const config::Config& config) {
     }
     return Fail(std::move(message));
   }
-  return api::Client::New(config.APIURL, std::move(found.Key));
+  return api::Client::New(config.APIURL, std::move(found.Key), texts);
 }
 
 }  // namespace zelk::commands

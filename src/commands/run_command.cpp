@@ -65,7 +65,8 @@ Command NewRunCmd() {
   run.Run = [flags](IO& io, const Args& args) -> Result<> {
     const auto settings = watchSettings(*flags, io);
     if (!settings) return Fail(settings.error());
-    auto client = newClient();
+    // Watching shows the run on the terminal as it changes, so its texts are cleaned then.
+    auto client = newClient(TextsFor(flags->Json && !flags->Watch));
     if (!client) return Fail(client.error());
     auto detail = flags->Watch ? WatchRun(*client, args.front(), *settings,
                                           flags->Json ? io.Err : io.Out, io.Err)

@@ -65,7 +65,7 @@ Command NewRunsCmd() {
   runs.Run = [flags](IO& io, const Args&) -> Result<> {
     const auto limit = rowLimit(*flags);
     if (!limit) return Fail(limit.error());
-    auto client = newClient();
+    auto client = newClient(TextsFor(flags->Json));
     if (!client) return Fail(client.error());
     // The table shows no jobs; only --json writes them.
     auto list = client->ListRuns(
@@ -105,7 +105,7 @@ Command NewConnectionsCmd() {
   auto json = std::make_shared<bool>(false);
   AddJsonFlag(*connections.App, *json);
   connections.Run = [json](IO& io, const Args&) -> Result<> {
-    auto client = newClient();
+    auto client = newClient(TextsFor(*json));
     if (!client) return Fail(client.error());
     auto list = client->ListConnections();
     if (!list) return Fail(list.error());
@@ -124,7 +124,7 @@ Command NewReposCmd() {
   auto json = std::make_shared<bool>(false);
   AddJsonFlag(*repos.App, *json);
   repos.Run = [json](IO& io, const Args&) -> Result<> {
-    auto client = newClient();
+    auto client = newClient(TextsFor(*json));
     if (!client) return Fail(client.error());
     auto list = client->ListRepos();
     if (!list) return Fail(list.error());

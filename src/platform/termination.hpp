@@ -1,6 +1,6 @@
 // The requests to end the process at once that a terminal program must answer by putting the
-// terminal back first: SIGINT, SIGTERM and SIGHUP on POSIX; ctrl+c, ctrl+break, closing the
-// console, logoff and shutdown on Windows.
+// terminal back first: SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1 and SIGALRM on POSIX;
+// ctrl+c, ctrl+break, closing the console, logoff and shutdown on Windows.
 #pragma once
 
 #include <memory>

@@ -9,7 +9,11 @@
 namespace zelk::platform {
 namespace {
 
-constexpr std::array kTerminatingSignals{SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process and that a user or the system sends to
+// ask for an end: left at their default, QUIT, PIPE, USR1 and ALRM would end the dashboard with
+// the terminal still raw, on the alternate screen and without a cursor.
+constexpr std::array kTerminatingSignals{SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
+                                         SIGPIPE, SIGUSR1, SIGALRM};
 
 // The handler can only reach globals.
 std::atomic<TerminationHandler> currentHandler{nullptr};
@@ -68,6 +72,14 @@ std::string TerminationName(int request) {
       return "SIGTERM";
     case SIGHUP:
       return "SIGHUP";
+    case SIGQUIT:
+      return "SIGQUIT";
+    case SIGPIPE:
+      return "SIGPIPE";
+    case SIGUSR1:
+      return "SIGUSR1";
+    case SIGALRM:
+      return "SIGALRM";
     default:
       return "signal " + std::to_string(request);
   }

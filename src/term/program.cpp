@@ -171,6 +171,11 @@ class Loop {
     if ((*ready)[2]) {
       session_.DrainResizes();
       if (const int signal = session_.KilledBy(); signal != 0) return Fail(killedText(signal));
+      // Back from a stop: the screen modes again, and a whole frame (the window size also
+      // invalidates the frame written last).
+      if (session_.TakeResumed()) {
+        if (auto again = session_.Reenter(); !again) return again;
+      }
       if (auto sized = deliverWindowSize(); !sized) return sized;
     }
     const auto now = Clock::now();

@@ -44,6 +44,7 @@ Result<std::unique_ptr<TerminalSession>> TerminalSession::Open(const Options& op
   }
   if (onTerminal) {
     if (auto watching = session->watchResizes(); !watching) return Fail(watching.error());
+    if (auto watching = session->watchSuspension(); !watching) return Fail(watching.error());
   }
   return session;
 }
@@ -59,6 +60,7 @@ Result<> TerminalSession::writeStep(std::string_view enter, std::string_view lea
   } else {
     undo_.Push(undo, UrgentUndo{.Bytes = leave});
   }
+  entered_.push_back(enter);
   return WriteToTerminal(fd, enter);
 }
 

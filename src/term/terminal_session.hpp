@@ -1,6 +1,7 @@
 // The terminal as the loop uses it, set up in steps that are each undone, in reverse order,
 // when the session ends: on quit, on an escaping exception, when setup fails half-way, and
-// after SIGINT, SIGTERM or SIGHUP, which wake the loop to end it (KilledBy). A second such
+// after a terminating signal (platform::TerminationGuard), which wakes the loop to end it
+// (KilledBy). A second such
 // signal, or one that arrives before the loop runs, is handled through a signal-safe copy of
 // the same undo steps, after which the process dies of the signal as it would have without us.
 #pragma once
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/error.hpp"
 #include "platform/console.hpp"
@@ -45,6 +47,11 @@ class TerminalSession {
   void DrainResizes() const;
   // The terminating signal that asked the loop to end (it also raises ResizeWake), or 0.
   int KilledBy() const;
+  // Whether the process was stopped and has continued since the last call (POSIX job control;
+  // it also raises ResizeWake): the terminal is then as the shell left it, and Reenter makes
+  // the session's changes again. On SIGTSTP the terminal is restored before the process stops.
+  bool TakeResumed() const;
+  Result<> Reenter();
 
  private:
   explicit TerminalSession(const Options& options) : options_(options), undo_(options.OutputFd) {}
@@ -54,6 +61,8 @@ class TerminalSession {
   // What differs per platform (terminal_session_posix.cpp, terminal_session_windows.cpp).
   Result<> enterRawMode();
   Result<> watchPlatformResizes();
+  // SIGTSTP and SIGCONT on POSIX; a console has no job control.
+  Result<> watchSuspension();
   Result<std::optional<std::string>> readTerminalInput();
 
   // The bytes that arrived on a plain descriptor (tests on pipes, and POSIX terminals).
@@ -65,6 +74,8 @@ class TerminalSession {
   // Windows: the console whose modes the loop changed.
   std::unique_ptr<platform::Console> console_;
   TerminalUndo undo_;
+  // The escape sequences that entered the session's screen modes, for Reenter.
+  std::vector<std::string_view> entered_;
   // Windows: keys arrive as console records, translated into terminal bytes.
   ConsoleKeyTranslator keys_;
 };

@@ -24,6 +24,11 @@ Result<> TerminalSession::enterRawMode() {
 // Resizes are found among the input records (ReadInput raises the wake-up for them).
 Result<> TerminalSession::watchPlatformResizes() { return {}; }
 
+// A console has no job control: the process is never stopped and continued.
+Result<> TerminalSession::watchSuspension() { return {}; }
+bool TerminalSession::TakeResumed() const { return false; }
+Result<> TerminalSession::Reenter() { return {}; }
+
 Result<WindowSizeMsg> TerminalSession::Size() const {
   if (options_.FixedSize) return *options_.FixedSize;
   CONSOLE_SCREEN_BUFFER_INFO info{};

@@ -47,6 +47,11 @@ void TerminalUndo::Unwind() {
 }
 
 void TerminalUndo::RunUrgently() noexcept {
+  SuspendUrgently();
+  urgent.Count = 0;
+}
+
+void TerminalUndo::SuspendUrgently() noexcept {
   for (int index = urgent.Count.load() - 1; index >= 0; --index) {
     const UrgentUndo& step = urgent.Steps[static_cast<std::size_t>(index)];
     if (step.Restore != nullptr) {
@@ -55,7 +60,6 @@ void TerminalUndo::RunUrgently() noexcept {
       platform::WriteAllUrgently(urgent.OutputFd.load(), step.Bytes);
     }
   }
-  urgent.Count = 0;
 }
 
 }  // namespace zelk::term

@@ -44,6 +44,9 @@ class TerminalUndo {
   // Runs the urgent forms of the changes still in place, newest first, then forgets them, so
   // a second call does nothing. Async-signal-safe.
   static void RunUrgently() noexcept;
+  // The same, but the urgent forms are kept: the process is about to stop (job control) and
+  // makes the changes again when it continues. Async-signal-safe.
+  static void SuspendUrgently() noexcept;
 
  private:
   int outputFd_;

@@ -10,14 +10,22 @@ namespace zelk::wire {
 
 namespace {
 
-// The bytes JSON does not allow inside a string as they are.
+// The bytes JSON does not allow inside a string as they are; and DEL and the lead byte of the
+// C1 controls, which JSON allows but a terminal showing the document could act on (the texts
+// are the service's own, as it sent them).
 constexpr auto needsEscape = [] {
   std::array<bool, 256> table{};
   for (int c = 0; c < 0x20; ++c) table[c] = true;
   table['"'] = true;
   table['\\'] = true;
+  table[0x7F] = true;
+  table[0xC2] = true;
   return table;
 }();
+
+constexpr unsigned char kC1Lead = 0xC2;
+
+bool isC1Second(unsigned char c) { return c >= 0x80 && c <= 0x9F; }
 
 constexpr std::size_t kIndentWidth = 2;
 
@@ -93,6 +101,14 @@ JsonWriter& JsonWriter::String(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (!needsEscape[c]) continue;
+    if (c == kC1Lead) {
+      // U+0080 to U+00BF: only the first 32, the C1 controls, are escaped.
+      if (i + 1 == text.size() || !isC1Second(static_cast<unsigned char>(text[i + 1]))) continue;
+      out_.append(text, plainFrom, i - plainFrom);
+      fmt::format_to(std::back_inserter(out_), "\\u{:04x}", static_cast<unsigned char>(text[++i]));
+      plainFrom = i + 1;
+      continue;
+    }
     out_.append(text, plainFrom, i - plainFrom);
     plainFrom = i + 1;
     switch (c) {

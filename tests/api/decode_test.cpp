@@ -633,7 +633,7 @@ TEST(DecodeTest, ServiceTextsArriveWithoutTerminalControls) {
   EXPECT_EQ(runs[0].Repository, "evil^[[31mred");
   EXPECT_EQ(runs[0].Branch, "a^Gb");
   EXPECT_EQ(runs[0].Pipeline, "x^[[2J");
-  EXPECT_EQ(runs[0].Jobs.at(0).Name, "tab\tand\nnewline^?");
+  EXPECT_EQ(runs[0].Jobs.at(0).Name, "tab    and^Jnewline^?");
 
   const auto connections = decodeOK<std::vector<domain::Connection>>(
       R"json({"data": [{"orgs": ["\u001b]0;title\u0007"]}]})json");
@@ -642,6 +642,31 @@ TEST(DecodeTest, ServiceTextsArriveWithoutTerminalControls) {
   const auto perf = decodeOK<domain::PerformanceMetrics>(
       R"json({"data": {"topSuggestions": [{"jobName": "\u001b[2J"}]}})json");
   EXPECT_EQ(perf.TopSuggestions.at(0).JobName, std::optional<std::string>("^[[2J"));
+}
+
+// Each text is shown on one line: a line break in a name would forge a row of a table.
+TEST(DecodeTest, LineBreaksAndSeparatorsInTextsStayOnTheirLine) {
+  const auto runs = decodeOK<Runs>(R"json({"data": [{
+    "repository": "acme/web\n \u2717 GH acme/FORGED", "pipeline": "a\u2028b\u2029c",
+    "branch": "x\ty", "url": "https://ci/\r\n"}]})json");
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].Repository, "acme/web^J \u2717 GH acme/FORGED");
+  EXPECT_EQ(runs[0].Pipeline, "a<U+2028>b<U+2029>c");
+  EXPECT_EQ(runs[0].Branch, "x    y");
+  EXPECT_EQ(runs[0].URL, "https://ci/^M^J");
+
+  const auto costs = decodeOK<domain::CostMetrics>(
+      R"json({"data": {"optimizationOpportunities": [{"description": "one\ntwo"}]}})json");
+  EXPECT_EQ(costs.OptimizationOpportunities.at(0).Description, "one^Jtwo");
+}
+
+TEST(DecodeTest, TextsKeptAsSentAreOnlyUnescaped) {
+  const std::string body = R"json({"data": [{"repository": "evil\u001b[31m\nred\u2028",
+    "jobs": [{"name": "tab\t\u009b"}]}]})json";
+  const Result<Runs> runs = decode<Runs>(std::string_view(body), Texts::AsSent);
+  ASSERT_TRUE(runs) << runs.error().Text();
+  EXPECT_EQ(runs->at(0).Repository, "evil\x1b[31m\nred\u2028");
+  EXPECT_EQ(runs->at(0).Jobs.at(0).Name, "tab\t\u009b");
 }
 
 TEST(DecodeTest, RawControlsInABodyWithoutEscapesAreMadeVisible) {

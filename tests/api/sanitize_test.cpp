@@ -65,6 +65,28 @@ INSTANTIATE_TEST_SUITE_P(
         CleanCase{"CutOffSequenceKept", "end\xe2\x80", "end\xe2\x80"}),
     caseName<CleanCase>);
 
+class CleanOneLineTest : public testing::TestWithParam<CleanCase> {};
+
+TEST_P(CleanOneLineTest, KeepsTheTextOnItsLine) {
+  EXPECT_EQ(CleanControls(GetParam().input, TextLayout::OneLine), GetParam().want);
+  EXPECT_EQ(ContainsControls(GetParam().input, TextLayout::OneLine),
+            GetParam().input != GetParam().want);
+}
+
+// A text shown within one line: a line feed or a separator would start a line that looks
+// like a row of its own, a tab would jump to wherever the terminal's tab stops are.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CleanOneLineTest,
+    testing::Values(CleanCase{"LineFeed", "acme/web\n \u2717 GH acme/FORGED",
+                              "acme/web^J \u2717 GH acme/FORGED"},
+                    CleanCase{"Tab", "a\tb", "a    b"},
+                    CleanCase{"Separators", "a\u2028b\u2029c", "a<U+2028>b<U+2029>c"},
+                    CleanCase{"AfterEightBytes", "0123456789\u2029", "0123456789<U+2029>"},
+                    CleanCase{"OtherControlsAsEver", "\x1b[2J\u202E", "^[[2J<U+202E>"},
+                    CleanCase{"NeighboursKept", "\u2027\u202F\u2010", "\u2027\u202F\u2010"},
+                    CleanCase{"PlainText", "api-gateway main", "api-gateway main"}),
+    caseName<CleanCase>);
+
 TEST(ContainsControls, AgreesWithCleanControls) {
   for (const std::string text : {"plain ascii text", "✓ deployed", "x\u202Ey", "0123456789\u2069",
                                  "\u061C", "\xd8", "a\x1b", "أهلا", "\u2029"}) {

@@ -93,6 +93,30 @@ TEST_F(DataCommandsTest, ServiceErrorsComeBackUnchangedWithNothingPrinted) {
   EXPECT_EQ(rejected.Out, "");
 }
 
+// A line feed in a name would forge a row of its own: the reports show it in caret notation,
+// while --json hands the service's text on as sent, escaped.
+TEST_F(DataCommandsTest, ServiceTextsStayOnTheirLineAndReachJsonAsSent) {
+  server_.SetFixture(
+      "/v1/runs", 200,
+      R"({"data":[{"id":"7","provider":"github","status":"success","repository":)"
+      R"("acme/web\n \u2717 GH acme/FORGED-ROW","pipeline":"ci\tmain\u2028x","branch":"b\u001b[2J"}]})");
+  for (const Args& args : {Args{"runs"}, Args{"runs", "--wide"}}) {
+    const Outcome table = run(args);
+    ASSERT_TRUE(table.Ok) << table.Error;
+    EXPECT_NE(table.Out.find("acme/web^J"), std::string::npos) << table.Out;
+    EXPECT_EQ(table.Out.find("\n \u2717 GH"), std::string::npos) << table.Out;
+    EXPECT_EQ(table.Out.find('\t'), std::string::npos) << table.Out;
+    EXPECT_EQ(table.Out.find('\x1b'), std::string::npos) << table.Out;
+  }
+  const Outcome json = run({"runs", "--json"});
+  ASSERT_TRUE(json.Ok) << json.Error;
+  EXPECT_NE(json.Out.find("\"repository\":\"acme/web\\n \u2717 GH acme/FORGED-ROW\""),
+            std::string::npos)
+      << json.Out;
+  EXPECT_NE(json.Out.find("\"pipeline\":\"ci\\tmain\u2028x\""), std::string::npos) << json.Out;
+  EXPECT_NE(json.Out.find(R"("branch":"b\u001b[2J")"), std::string::npos) << json.Out;
+}
+
 TEST_F(DataCommandsTest, StoredKeyIsUsedWhenTheEnvironmentHasNone) {
   env_.Unset("ZELK_API_KEY");
   std::ofstream(configFile()) << "api_url: " << server_.BaseURL()

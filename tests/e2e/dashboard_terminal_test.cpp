@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,6 +39,91 @@ TEST_F(DashboardTerminalTest, SigtermRestoresTheTerminalAndFailsWithOneLine) {
   EXPECT_EQ(status->Code, 1);
   expectRestored(*term);
   EXPECT_TRUE(term->Shows("running dashboard: terminated by SIGTERM")) << term->Screen();
+}
+
+class EndingSignalTest : public DashboardE2ETest, public ::testing::WithParamInterface<int> {};
+
+// Every signal whose default would end the process ends the dashboard as SIGTERM does.
+TEST_P(EndingSignalTest, RestoresTheTerminalAndFailsWithOneLine) {
+  auto term = startDashboard();
+  ASSERT_TRUE(term);
+  term->Kill(GetParam());
+  std::optional<ExitStatus> status = term->WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->Exited);
+  EXPECT_EQ(status->Code, 1);
+  expectRestored(*term);
+  EXPECT_TRUE(
+      term->Shows("running dashboard: terminated by SIG" + std::string(sigabbrev_np(GetParam()))))
+      << term->Screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest,
+                         ::testing::Values(SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM),
+                         [](const auto& param) { return std::string(sigabbrev_np(param.param)); });
+
+// Whether the process is stopped (job control), from its state in /proc.
+bool stopped(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T';
+}
+
+bool rawMode(PtyTerminal& term) { return (term.Modes().c_lflag & (ICANON | ECHO)) == 0; }
+
+// Back on the alternate screen, in raw mode, with the cursor hidden and the table drawn whole
+// again after output offset `from`.
+bool reentered(PtyTerminal& term, std::size_t from) {
+  const std::string_view since = std::string_view(term.Output()).substr(from);
+  return term.AltScreen() && !term.CursorVisible() && rawMode(term) &&
+         since.find("\x1b[?1049h") != std::string_view::npos &&
+         since.find("Total: ") != std::string_view::npos;
+}
+
+// SIGTSTP gives the terminal back before the process stops. The harness starts the program in
+// a session of its own, without a shell to resume it, so the kernel may drop the stop itself;
+// either way the dashboard then comes back whole.
+TEST_F(DashboardTerminalTest, SigtstpRestoresTheTerminalAndContinuingRedrawsIt) {
+  auto term = startDashboard();
+  ASSERT_TRUE(term);
+  const std::size_t before = term->Output().size();
+  term->Kill(SIGTSTP);
+  ASSERT_TRUE(term->WaitUntil([before](PtyTerminal& t) {
+    return t.Output().find("\x1b[?1049l", before) != std::string::npos;
+  }));
+  const std::size_t left = term->Output().find("\x1b[?1049l", before);
+  EXPECT_NE(term->Output().find("\x1b[?25h", before), std::string::npos) << "cursor shown";
+  if (stopped(term->Pid())) {
+    expectRestored(*term);
+    term->Kill(SIGCONT);
+  }
+  EXPECT_TRUE(term->WaitUntil([left](PtyTerminal& t) { return reentered(t, left); }))
+      << term->Screen();
+  term->Send("q");
+  std::optional<ExitStatus> status = term->WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->Code, 0);
+  expectRestored(*term);
+}
+
+// A stop the program cannot see (SIGSTOP), during which the shell takes the terminal back
+// in cooked mode: on SIGCONT the dashboard enters raw mode and its screen again.
+TEST_F(DashboardTerminalTest, SigcontAfterAStopItCouldNotSeeEntersRawModeAgain) {
+  auto term = startDashboard();
+  ASSERT_TRUE(term);
+  term->Kill(SIGSTOP);
+  ASSERT_TRUE(term->WaitUntil([](PtyTerminal& t) { return stopped(t.Pid()); }));
+  term->SetModes(term->InitialModes());
+  const std::size_t before = term->Output().size();
+  term->Kill(SIGCONT);
+  EXPECT_TRUE(term->WaitUntil([before](PtyTerminal& t) { return reentered(t, before); }))
+      << term->Screen();
+  term->Send("q");
+  std::optional<ExitStatus> status = term->WaitExit();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->Code, 0);
 }
 
 TEST_F(DashboardTerminalTest, PositionAndPinWithoutNewWindowStartTheDashboardAsUsual) {

@@ -250,6 +250,8 @@ termios PtyTerminal::Modes() const {
   return modes;
 }
 
+void PtyTerminal::SetModes(const termios& modes) { tcsetattr(slave_, TCSANOW, &modes); }
+
 const std::string& PtyTerminal::Output() {
   pump(std::chrono::milliseconds(0));
   return output_;

@@ -85,6 +85,8 @@ class PtyTerminal {
   // The terminal's line discipline settings now, and as they were before the program started
   // (to check that raw mode was undone).
   termios Modes() const;
+  // Sets them, as a shell does when a stopped program gives the terminal back to it.
+  void SetModes(const termios& modes);
   const termios& InitialModes() const { return initialModes_; }
 
   // Every byte the program wrote so far, escape sequences included.

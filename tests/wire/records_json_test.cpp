@@ -69,12 +69,18 @@ TEST(RecordsJson, ControlCharactersAreEscapedAndNonFiniteNumbersWrittenAsZero) {
       .Number(0.25)
       .EndArray();
   EXPECT_EQ(json.Take(), R"(["a\u0001\u001bb",0,0.25])");
+
+  // DEL and the C1 controls are allowed in JSON, but a terminal showing it could act on them.
+  JsonWriter terminalSafe;
+  terminalSafe.String("d\x7f c\u009b[2J \u00a0\u00e9");
+  EXPECT_EQ(terminalSafe.Take(), "\"d\\u007f c\\u009b[2J \u00a0\u00e9\"");
 }
 
-// What the decoders make of the encoding of `record` inside the service's envelope.
+// What the decoders make of the encoding of `record` inside the service's envelope, keeping
+// its texts as --json wrote them.
 template <class T>
 T roundTrip(const T& record, JsonLayout layout) {
-  auto decoded = api::decode<T>("{\"data\":" + ToJson(record, layout) + "}");
+  auto decoded = api::decode<T>("{\"data\":" + ToJson(record, layout) + "}", api::Texts::AsSent);
   EXPECT_TRUE(decoded.has_value()) << (decoded ? "" : decoded.error().Text());
   return decoded ? *decoded : T{};
 }
