@@ -86,7 +86,8 @@ Command NewRunsCmd() {
       PrintJson(io, *list);
       return {};
     }
-    io.Out << views::RenderSummary(*list) << "\n\n";
+    io.Out << views::RenderSummaryFor(views::CountRuns(domain::RefsOf(*list)), io.Columns)
+           << "\n\n";
     if (flags->Wide) {
       io.Out << views::RenderWideRunsTable(*list, *limit, Now(), io.Color);
     } else {
