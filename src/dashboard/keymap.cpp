@@ -144,6 +144,12 @@ Step withHelp(const Model& model, bool shown) {
 Step toggleHelp(const Model& model, TimePoint) { return withHelp(model, !model.helpShown); }
 Step closeHelp(const Model& model, TimePoint) { return withHelp(model, false); }
 
+Step toggleWideView(const Model& model, TimePoint) {
+  Model next = model;
+  next.wideView = !model.wideView;
+  return {std::move(next), {}};
+}
+
 Step openQueryPrompt(const Model& model, TimePoint) {
   Model next = model;
   next.queryPromptOpen = true;
@@ -201,6 +207,11 @@ const std::vector<Binding>& Keymap() {
        kEveryScreen},
       {{{"esc", closeHelp}}, "esc", "close the help", {"close", 1}, Screen::Help},
       {{{"/", openQueryPrompt}}, "/", "filter runs", {}, Screen::Table},
+      {{{"w", toggleWideView}},
+       "w",
+       "wide view: names whole where they fit",
+       {},
+       Screen::Table | Screen::Analysis},
       {{{"esc", clearQuery}}, "esc", "clear the filter", {}, Screen::Table},
       {{{"pgdown", selectPageDown}, {"pgup", selectPageUp}},
        "pgup/pgdown",

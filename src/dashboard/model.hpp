@@ -77,6 +77,9 @@ struct Model {
   bool ready = false;
   // The key help is drawn in place of the current screen.
   bool helpShown = false;
+  // The tables' names take all the width the window has to spare, so they show whole where
+  // they fit.
+  bool wideView = false;
   // The prompt at the bottom takes the keys as the text of `query`.
   bool queryPromptOpen = false;
   // The runs table shows only runs whose repository, pipeline or branch contains this, in

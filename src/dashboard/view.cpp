@@ -78,7 +78,9 @@ std::vector<std::string> reportBlocks(const std::shared_ptr<const Metrics>& metr
 }
 
 // The room the reports' tables are fitted to: the window's width.
-views::TableFit reportFit(const Model& model) { return {.Width = model.width}; }
+views::TableFit reportFit(const Model& model) {
+  return {.Width = model.width, .Wide = model.wideView};
+}
 
 std::vector<std::string> tableBlocks(const Model& model, TimePoint now, bool color) {
   if (!model.runsReceived) return {style::Muted.Render("Loading runs...", color)};
@@ -231,9 +233,10 @@ std::string Model::View(TimePoint now, bool color) const {
 
 std::string Model::renderSelectableTable(domain::RunRefs list, TimePoint now, bool color) const {
   const TableWindow window = tableWindow();
+  const std::size_t first = std::min(static_cast<std::size_t>(window.First), list.size());
+  const std::size_t rows = std::min(static_cast<std::size_t>(window.Rows), list.size() - first);
   return views::RenderRunsWindow(
-      list, static_cast<std::size_t>(window.First), static_cast<std::size_t>(window.Rows), now,
-      views::RunsTable().FitTo(width),
+      list, first, rows, now, views::FitRunsTable(list.subspan(first, rows), now, reportFit(*this)),
       [this, color](std::size_t index, std::string row) {
         return static_cast<std::int64_t>(index) == selectedIdx ? selectedRow(row, color) : row;
       },

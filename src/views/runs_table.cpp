@@ -134,6 +134,15 @@ Cells RunCells(const domain::PipelineRun& run, TimePoint now, bool color) {
   return cells;
 }
 
+Table FitRunsTable(domain::RunRefs shown, TimePoint now, const TableFit& fit) {
+  std::vector<Cells> rows;
+  if (fit.Wide) {
+    // Lengths only: colour never changes how many characters a value shows.
+    for (const domain::PipelineRun* run : shown) rows.push_back(RunCells(*run, now, false));
+  }
+  return RunsTable().Fit(fit, rows);
+}
+
 std::string RunsTableRow(const domain::PipelineRun& run, TimePoint now, bool color) {
   std::string row;
   appendRunsTableRow(row, RunsTable(), run, now, color);

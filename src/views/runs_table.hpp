@@ -21,6 +21,8 @@ namespace zelk::views {
 const Table& RunsTable();
 // One run's values in the columns of RunsTable.
 Cells RunCells(const domain::PipelineRun& run, TimePoint now, bool color);
+// RunsTable fitted to `fit`; in the wide view its names widen to the longest among `shown`.
+Table FitRunsTable(domain::RunRefs shown, TimePoint now, const TableFit& fit);
 // One row, leading blank included, no line break and no background.
 std::string RunsTableRow(const domain::PipelineRun& run, TimePoint now, bool color);
 

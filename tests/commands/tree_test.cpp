@@ -80,6 +80,7 @@ Flags:
       --period int       Number of days (default 30)
       --providers text   Filter by provider
       --repo text        Filter by repository
+      --wide             Show names whole
 )";
 
 using TreeTest = InProcessTest;

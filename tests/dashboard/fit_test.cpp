@@ -214,3 +214,30 @@ TEST_F(DashboardTest, TallHelpSaysMoreKeysAreBelowUntilItsEnd) {
 
 }  // namespace
 }  // namespace zelk::dashboard::testing
+
+namespace zelk::dashboard::testing {
+namespace {
+
+// "w" gives the names all the width the window spares, and takes it back.
+TEST_F(DashboardTest, WideViewShowsNamesWholeWhereTheyFit) {
+  const Model model = feed(readyModel(200, 24), {fetched(manyRuns())});
+  const auto firstRow = [](const Model& m) { return linesOf(m.View(kNow, kNoColor))[7]; };
+  EXPECT_NE(firstRow(model).find("acme/payments-service-... integration-tests..."),
+            std::string::npos)
+      << firstRow(model);
+  const Model wide = press(model, {"w"});
+  EXPECT_NE(firstRow(wide).find("acme/payments-service-api-0  integration-tests-nightly "
+                                "feature/a-rather-long-branch-name 1m 30s"),
+            std::string::npos)
+      << firstRow(wide);
+  EXPECT_LE(style::DisplayWidth(firstRow(wide)), 200);
+  EXPECT_EQ(firstRow(press(wide, {"w"})), firstRow(model));
+  // Narrower than the names, the wide view still fits the window.
+  const Model narrow = press(feed(readyModel(100, 24), {fetched(manyRuns())}), {"w"});
+  for (const std::string& line : linesOf(narrow.View(kNow, kNoColor))) {
+    EXPECT_LE(style::DisplayWidth(line), 100) << line;
+  }
+}
+
+}  // namespace
+}  // namespace zelk::dashboard::testing
