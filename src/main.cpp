@@ -11,12 +11,14 @@
 #include "commands/desktop_start.hpp"
 #include "commands/failure_recording_buffer.hpp"
 #include "commands/io.hpp"
+#include "commands/pager_command.hpp"
 #include "commands/report_columns.hpp"
 #include "commands/root.hpp"
 #include "commands/run_watch.hpp"
 #include "platform/console_output.hpp"
 #include "platform/desktop_start.hpp"
 #include "platform/environment.hpp"
+#include "platform/pager.hpp"
 #include "platform/terminal.hpp"
 #include "style/color.hpp"
 
@@ -60,6 +62,12 @@ int main(int argc, char** argv) {
   io.Columns = zelk::commands::ReportColumns(
       io.StdoutIsTerminal, zelk::platform::EnvironmentValue("COLUMNS"),
       terminalSize ? std::optional<int>(terminalSize->Columns) : std::nullopt);
+  if (io.StdoutIsTerminal && terminalSize) {
+    io.Rows = terminalSize->Rows;
+    io.Pager = zelk::commands::PagerCommand(zelk::platform::EnvironmentEntry("ZELK_PAGER"),
+                                            zelk::platform::EnvironmentValue("PAGER"),
+                                            zelk::platform::PagerOnPath("less"));
+  }
 
   const zelk::commands::Args args(argv + 1, argv + argc);
   auto result =

@@ -8,6 +8,7 @@
 #include "api/metrics_filter.hpp"
 #include "commands/json_flag.hpp"
 #include "commands/new_client.hpp"
+#include "commands/report_output.hpp"
 #include "views/cost_report.hpp"
 #include "views/dora_report.hpp"
 #include "views/performance_report.hpp"
@@ -41,8 +42,10 @@ Command newMetricsCmd(std::string_view use, std::string_view shortDescription,
     command.App->add_flag("--wide", *wide, "Show names whole");
   }
   auto json = std::make_shared<bool>(false);
+  auto noPager = std::make_shared<bool>(false);
   AddJsonFlag(*command.App, *json);
-  command.Run = [filter, wide, json, endpoint, render](IO& io, const Args&) -> Result<> {
+  AddNoPagerFlag(*command.App, *noPager);
+  command.Run = [filter, wide, json, noPager, endpoint, render](IO& io, const Args&) -> Result<> {
     auto client = newClient();
     if (!client) return Fail(client.error());
     auto metrics = ((*client).*endpoint)(*filter);
@@ -51,8 +54,9 @@ Command newMetricsCmd(std::string_view use, std::string_view shortDescription,
       PrintJson(io, *metrics);
       return {};
     }
-    io.Out << render(*metrics, io.Color, views::TableFit{.Width = io.Columns, .Wide = *wide})
-           << "\n";
+    ReportOutput(io, !*noPager)
+        .Write(render(*metrics, io.Color, views::TableFit{.Width = io.Columns, .Wide = *wide}) +
+               "\n");
     return {};
   };
   return command;
