@@ -11,6 +11,7 @@
 #include "commands/desktop_start.hpp"
 #include "commands/failure_recording_buffer.hpp"
 #include "commands/io.hpp"
+#include "commands/pager_command.hpp"
 #include "commands/report_columns.hpp"
 #include "commands/root.hpp"
 #include "commands/run_watch.hpp"
@@ -18,6 +19,7 @@
 #include "platform/console_output.hpp"
 #include "platform/desktop_start.hpp"
 #include "platform/environment.hpp"
+#include "platform/pager.hpp"
 #include "platform/terminal.hpp"
 #include "style/color.hpp"
 
@@ -61,6 +63,12 @@ int main(int argc, char** argv) {
   io.Columns = zelk::commands::ReportColumns(
       io.StdoutIsTerminal, zelk::platform::EnvironmentValue("COLUMNS"),
       terminalSize ? std::optional<int>(terminalSize->Columns) : std::nullopt);
+  if (io.StdoutIsTerminal && terminalSize) {
+    io.Rows = terminalSize->Rows;
+    io.Pager = zelk::commands::PagerCommand(zelk::platform::EnvironmentEntry("ZELK_PAGER"),
+                                            zelk::platform::EnvironmentValue("PAGER"),
+                                            zelk::platform::PagerOnPath("less"));
+  }
 
   const zelk::commands::Args args = zelk::platform::CommandLineArguments(argc, argv);
   auto result =

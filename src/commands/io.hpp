@@ -4,7 +4,10 @@
 
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace zelk::commands {
 
@@ -23,6 +26,10 @@ struct IO {
   // ReportColumns); 0 where nothing limits them (a pipe, a file, a test's string stream), so
   // they keep their full layout.
   std::int64_t Columns = 0;
+  // The terminal's height in rows, 0 elsewhere: a report taller than it goes through Pager,
+  // the pager chosen for this terminal (see PagerCommand), when there is one.
+  std::int64_t Rows = 0;
+  std::optional<std::vector<std::string>> Pager;
 };
 
 }  // namespace zelk::commands

@@ -1,5 +1,6 @@
 #include "commands/metrics.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "api/metrics_filter.hpp"
 #include "commands/json_flag.hpp"
 #include "commands/new_client.hpp"
+#include "commands/report_output.hpp"
 #include "views/cost_report.hpp"
 #include "views/dora_report.hpp"
 #include "views/performance_report.hpp"
@@ -22,18 +24,28 @@ template <class Record>
 using Renderer = std::string (*)(const Record&, bool color, const views::TableFit& fit);
 
 // One member of the family: the flags fill a filter that the action passes on unchanged.
+// Whether the command's report has a table that --wide can widen.
+enum class WideFlag : std::uint8_t { None, Offered };
+
 template <class Record>
 Command newMetricsCmd(std::string_view use, std::string_view shortDescription,
-                      Endpoint<Record> endpoint, Renderer<Record> render) {
+                      Endpoint<Record> endpoint, Renderer<Record> render,
+                      WideFlag wideFlag = WideFlag::None) {
   Command command = NewCommand(std::string(use), std::string(shortDescription));
   auto filter = std::make_shared<api::MetricsFilter>(api::MetricsFilter{.PeriodDays = 30});
   command.App->add_option("--period", filter->PeriodDays, "Number of days");
   command.App->add_option("--providers", filter->Providers, "Filter by provider");
   command.App->add_option("--orgs", filter->Organisations, "Filter by organisation");
   command.App->add_option("--repo", filter->RepositorySearch, "Filter by repository");
+  auto wide = std::make_shared<bool>(false);
+  if (wideFlag == WideFlag::Offered) {
+    command.App->add_flag("--wide", *wide, "Show names whole");
+  }
   auto json = std::make_shared<bool>(false);
+  auto noPager = std::make_shared<bool>(false);
   AddJsonFlag(*command.App, *json);
-  command.Run = [filter, json, endpoint, render](IO& io, const Args&) -> Result<> {
+  AddNoPagerFlag(*command.App, *noPager);
+  command.Run = [filter, wide, json, noPager, endpoint, render](IO& io, const Args&) -> Result<> {
     auto client = newClient(TextsFor(*json));
     if (!client) return Fail(client.error());
     auto metrics = ((*client).*endpoint)(*filter);
@@ -42,7 +54,9 @@ Command newMetricsCmd(std::string_view use, std::string_view shortDescription,
       PrintJson(io, *metrics);
       return {};
     }
-    io.Out << render(*metrics, io.Color, views::TableFit{.Width = io.Columns}) << "\n";
+    ReportOutput(io, !*noPager)
+        .Write(render(*metrics, io.Color, views::TableFit{.Width = io.Columns, .Wide = *wide}) +
+               "\n");
     return {};
   };
   return command;
@@ -60,12 +74,13 @@ Command NewDORACmd() {
 
 Command NewCostsCmd() {
   return newMetricsCmd<domain::CostMetrics>(kCostsUse, kCostsShort, &api::Client::GetCosts,
-                                            &views::RenderCosts);
+                                            &views::RenderCosts, WideFlag::Offered);
 }
 
 Command NewPerformanceCmd() {
-  return newMetricsCmd<domain::PerformanceMetrics>(
-      kPerformanceUse, kPerformanceShort, &api::Client::GetPerformance, &views::RenderPerformance);
+  return newMetricsCmd<domain::PerformanceMetrics>(kPerformanceUse, kPerformanceShort,
+                                                   &api::Client::GetPerformance,
+                                                   &views::RenderPerformance, WideFlag::Offered);
 }
 
 }  // namespace zelk::commands

@@ -7,6 +7,7 @@
 
 #include "commands/json_flag.hpp"
 #include "commands/new_client.hpp"
+#include "commands/report_output.hpp"
 #include "commands/run_watch.hpp"
 #include "commands/runs.hpp"
 #include "core/clock.hpp"
@@ -19,6 +20,7 @@ namespace {
 struct RunFlags {
   bool Json = false;
   bool Watch = false;
+  bool NoPager = false;
   double IntervalSeconds = 3;
   const CLI::Option* IntervalOption = nullptr;
   bool ExitStatus = false;
@@ -60,6 +62,7 @@ Command NewRunCmd() {
   run.App->add_flag("--watch", flags->Watch, "Fetch the run again until it ends, showing changes");
   flags->IntervalOption = run.App->add_option("--interval", flags->IntervalSeconds,
                                               "Seconds between fetches while watching");
+  AddNoPagerFlag(*run.App, flags->NoPager);
   run.App->add_flag("--exit-status", flags->ExitStatus,
                     "Exit with status 1 when the run ended in failure or was cancelled");
   run.Run = [flags](IO& io, const Args& args) -> Result<> {
@@ -75,7 +78,9 @@ Command NewRunCmd() {
     if (flags->Json) {
       PrintJson(io, *detail);
     } else {
-      io.Out << views::RenderRunDetail(*detail, Now(), io.Color) << "\n";
+      // Watched, the run was drawn in place all along; its final report is not paged.
+      ReportOutput(io, !flags->NoPager && !flags->Watch)
+          .Write(views::RenderRunDetail(*detail, Now(), io.Color) + "\n");
     }
     return flags->ExitStatus ? endStatus(*detail) : Result<>{};
   };

@@ -9,6 +9,7 @@
 #include "commands/filter_values.hpp"
 #include "commands/json_flag.hpp"
 #include "commands/new_client.hpp"
+#include "commands/report_output.hpp"
 #include "commands/run_filter_flags.hpp"
 #include "core/clock.hpp"
 #include "views/listings.hpp"
@@ -22,6 +23,7 @@ struct RunsFlags {
   RunFilterFlags Filter;
   bool Json = false;
   bool Wide = false;
+  bool NoPager = false;
   std::int64_t Limit = 0;
   const CLI::Option* LimitOption = nullptr;
 };
@@ -62,6 +64,7 @@ Command NewRunsCmd() {
   runs.App->add_flag("--wide", flags->Wide,
                      "Show repositories, pipelines and branches whole, and each run's id");
   AddJsonFlag(*runs.App, flags->Json);
+  AddNoPagerFlag(*runs.App, flags->NoPager);
   runs.Run = [flags](IO& io, const Args&) -> Result<> {
     const auto limit = rowLimit(*flags);
     if (!limit) return Fail(limit.error());
@@ -86,15 +89,19 @@ Command NewRunsCmd() {
       PrintJson(io, *list);
       return {};
     }
-    io.Out << views::RenderSummary(*list) << "\n\n";
+    ReportOutput report(io, !flags->NoPager,
+                        flags->Wide ? ReportOutput::Lines::Whole : ReportOutput::Lines::Fitted);
+    report.Write(views::RenderSummaryFor(views::CountRuns(domain::RefsOf(*list)), io.Columns) +
+                 "\n\n");
     if (flags->Wide) {
-      io.Out << views::RenderWideRunsTable(*list, *limit, Now(), io.Color);
+      report.Write(views::RenderWideRunsTable(*list, *limit, Now(), io.Color));
     } else {
       views::RenderRunsTable(
-          *list, *limit, Now(), io.Color, [&io](std::string_view piece) { io.Out << piece; },
-          io.Columns);
+          *list, *limit, Now(), io.Color,
+          [&report](std::string_view piece) { report.Write(piece); }, io.Columns);
     }
-    io.Out << "\n";
+    report.Write("\n");
+    report.Finish();
     return {};
   };
   return runs;
@@ -103,8 +110,10 @@ Command NewRunsCmd() {
 Command NewConnectionsCmd() {
   Command connections = NewCommand(std::string(kConnectionsUse), std::string(kConnectionsShort));
   auto json = std::make_shared<bool>(false);
+  auto noPager = std::make_shared<bool>(false);
   AddJsonFlag(*connections.App, *json);
-  connections.Run = [json](IO& io, const Args&) -> Result<> {
+  AddNoPagerFlag(*connections.App, *noPager);
+  connections.Run = [json, noPager](IO& io, const Args&) -> Result<> {
     auto client = newClient(TextsFor(*json));
     if (!client) return Fail(client.error());
     auto list = client->ListConnections();
@@ -113,7 +122,7 @@ Command NewConnectionsCmd() {
       PrintJson(io, *list);
       return {};
     }
-    io.Out << views::RenderConnections(*list, io.Color, io.Columns);
+    ReportOutput(io, !*noPager).Write(views::RenderConnections(*list, io.Color, io.Columns));
     return {};
   };
   return connections;
@@ -122,8 +131,10 @@ Command NewConnectionsCmd() {
 Command NewReposCmd() {
   Command repos = NewCommand(std::string(kReposUse), std::string(kReposShort));
   auto json = std::make_shared<bool>(false);
+  auto noPager = std::make_shared<bool>(false);
   AddJsonFlag(*repos.App, *json);
-  repos.Run = [json](IO& io, const Args&) -> Result<> {
+  AddNoPagerFlag(*repos.App, *noPager);
+  repos.Run = [json, noPager](IO& io, const Args&) -> Result<> {
     auto client = newClient(TextsFor(*json));
     if (!client) return Fail(client.error());
     auto list = client->ListRepos();
@@ -132,7 +143,7 @@ Command NewReposCmd() {
       PrintJson(io, *list);
       return {};
     }
-    io.Out << views::RenderRepositories(*list, io.Color, io.Columns);
+    ReportOutput(io, !*noPager).Write(views::RenderRepositories(*list, io.Color, io.Columns));
     return {};
   };
   return repos;

@@ -34,7 +34,7 @@ std::string section(const std::string& title, Keep keep, bool color) {
   for (const Binding& binding : Keymap()) {
     if (!keep(binding)) continue;
     text += '\n';
-    text += KeyHelpLine(binding);
+    text += KeyHelpLine(binding, KeyColumn::DisplayColumns);
   }
   return text;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "dashboard/open_in_browser.hpp"
+#include "style/width.hpp"
 
 namespace zelk::dashboard {
 
@@ -143,6 +144,12 @@ Step withHelp(const Model& model, bool shown) {
 Step toggleHelp(const Model& model, TimePoint) { return withHelp(model, !model.helpShown); }
 Step closeHelp(const Model& model, TimePoint) { return withHelp(model, false); }
 
+Step toggleWideView(const Model& model, TimePoint) {
+  Model next = model;
+  next.wideView = !model.wideView;
+  return {std::move(next), {}};
+}
+
 Step openQueryPrompt(const Model& model, TimePoint) {
   Model next = model;
   next.queryPromptOpen = true;
@@ -156,10 +163,10 @@ Step clearQuery(const Model& model, TimePoint) {
   return {WithVisibleRuns(std::move(next), model.filteredRuns()), {}};
 }
 
-// Key columns of the help line are 15 bytes wide with at least three blanks after the keys:
-// the arrows of the first line take three bytes each, which is why its description starts
-// two columns before the others.
-constexpr std::size_t kKeyColumnBytes = 15;
+// Key columns of the help line are 15 wide with at least three blanks after the keys. Counted
+// in bytes, the arrows of the first line take three each, which is why in the command's help
+// its description starts two columns before the others.
+constexpr std::size_t kKeyColumn = 15;
 constexpr std::size_t kMinimumGap = 3;
 
 }  // namespace
@@ -169,42 +176,59 @@ const std::vector<Binding>& Keymap() {
       {{{"j", selectNext}, {"k", selectPrevious}, {"down", selectNext}, {"up", selectPrevious}},
        "j/k or ↑/↓",
        "navigate runs",
-       "",
+       {},
        Screen::Table},
-      {{{"enter", openDetail}}, "enter", "view run detail", "", Screen::Table},
-      {{{"o", openSelectedRun}}, "o", "open in browser", "", Screen::Table | Screen::Detail},
-      {{{"r", refresh}}, "r", "refresh now", "refresh", kEveryScreen},
-      {{{"t", openTrends}}, "t", "trends", "trends", Screen::Table | Screen::Analysis},
+      {{{"enter", openDetail}}, "enter", "view run detail", {}, Screen::Table},
+      {{{"o", openSelectedRun}},
+       "o",
+       "open in browser",
+       {"open", 2, Screen::Detail},
+       Screen::Table | Screen::Detail},
+      {{{"r", refresh}}, "r", "refresh now", {"refresh", 10}, kEveryScreen},
+      {{{"t", openTrends}}, "t", "trends", {"trends", 11}, Screen::Table | Screen::Analysis},
       {{{"n", openNotifications}},
        "n",
        "notifications",
-       "notifications",
+       {"notifications", 12},
        Screen::Table | Screen::Analysis},
-      {{{"1", openDORA}}, "1", "DORA metrics", "dora", Screen::Table | Screen::Analysis},
-      {{{"2", openCosts}}, "2", "costs", "costs", Screen::Table | Screen::Analysis},
-      {{{"3", openPerformance}}, "3", "performance", "perf", Screen::Table | Screen::Analysis},
-      {{{"esc", back}}, "esc", "back", "", Screen::Detail | Screen::Analysis},
-      {{{"q", quit}, {"ctrl+c", quit}}, "q", "quit", "quit", kEveryScreen},
-      {{{"?", toggleHelp}}, "?", "help", "", kEveryScreen},
-      {{{"esc", closeHelp}}, "esc", "close the help", "", Screen::Help},
-      {{{"/", openQueryPrompt}}, "/", "filter runs", "", Screen::Table},
-      {{{"esc", clearQuery}}, "esc", "clear the filter", "", Screen::Table},
+      {{{"1", openDORA}}, "1", "DORA metrics", {"dora", 13}, Screen::Table | Screen::Analysis},
+      {{{"2", openCosts}}, "2", "costs", {"costs", 14}, Screen::Table | Screen::Analysis},
+      {{{"3", openPerformance}},
+       "3",
+       "performance",
+       {"perf", 15},
+       Screen::Table | Screen::Analysis},
+      {{{"esc", back}}, "esc", "back", {"back", 1}, Screen::Detail | Screen::Analysis},
+      {{{"q", quit}, {"ctrl+c", quit}}, "q", "quit", {"quit", 90}, kEveryScreen},
+      {{{"?", toggleHelp}},
+       "?",
+       "help",
+       {"help", 91, Screen::Table | Screen::Detail | Screen::Analysis},
+       kEveryScreen},
+      {{{"esc", closeHelp}}, "esc", "close the help", {"close", 1}, Screen::Help},
+      {{{"/", openQueryPrompt}}, "/", "filter runs", {}, Screen::Table},
+      {{{"w", toggleWideView}},
+       "w",
+       "wide view: names whole where they fit",
+       {},
+       Screen::Table | Screen::Analysis},
+      {{{"esc", clearQuery}}, "esc", "clear the filter", {}, Screen::Table},
       {{{"pgdown", selectPageDown}, {"pgup", selectPageUp}},
        "pgup/pgdown",
        "page through runs",
-       "",
+       {},
        Screen::Table},
-      {{{"home", selectFirst}, {"g", selectFirst}}, "home or g", "first run", "", Screen::Table},
-      {{{"end", selectLast}, {"G", selectLast}}, "end or G", "last run", "", Screen::Table},
+      {{{"home", selectFirst}, {"g", selectFirst}}, "home or g", "first run", {}, Screen::Table},
+      {{{"end", selectLast}, {"G", selectLast}}, "end or G", "last run", {}, Screen::Table},
       {{{"j", scrollDown}, {"k", scrollUp}, {"down", scrollDown}, {"up", scrollUp}},
        "j/k or ↑/↓",
        "scroll a tall screen",
-       "",
+       {},
        Screen::Detail | Screen::Analysis | Screen::Help},
       {{{"pgdown", scrollPageDown}, {"pgup", scrollPageUp}},
        "pgup/pgdown",
        "scroll a tall screen by a page",
-       "",
+       {},
        Screen::Detail | Screen::Analysis | Screen::Help},
   };
   return bindings;
@@ -232,21 +256,27 @@ KeyAction FindAction(std::string_view key, Screen screen) {
   return nullptr;
 }
 
-std::string KeyReminder() {
-  std::string reminder;
+std::vector<std::string> KeyHints(Screen screen) {
+  std::vector<const Binding*> hinted;
   for (const Binding& binding : Keymap()) {
-    if (binding.Hint.empty()) continue;
-    if (!reminder.empty()) reminder += "  ";
-    reminder += binding.Label;
-    reminder += ':';
-    reminder += binding.Hint;
+    if (binding.Hint.Word.empty()) continue;
+    if (binding.Hint.Screens.value_or(binding.Screens).Contains(screen)) hinted.push_back(&binding);
   }
-  return reminder;
+  std::stable_sort(hinted.begin(), hinted.end(), [](const Binding* a, const Binding* b) {
+    return a->Hint.Order < b->Hint.Order;
+  });
+  std::vector<std::string> hints;
+  for (const Binding* binding : hinted) {
+    hints.push_back(std::string(binding->Label) + ":" + std::string(binding->Hint.Word));
+  }
+  return hints;
 }
 
-std::string KeyHelpLine(const Binding& binding) {
-  const std::size_t gap =
-      std::max(kMinimumGap, kKeyColumnBytes - std::min(kKeyColumnBytes, binding.Label.size()));
+std::string KeyHelpLine(const Binding& binding, KeyColumn measure) {
+  const auto keyWidth = measure == KeyColumn::Bytes
+                            ? binding.Label.size()
+                            : static_cast<std::size_t>(style::DisplayWidth(binding.Label));
+  const std::size_t gap = std::max(kMinimumGap, kKeyColumn - std::min(kKeyColumn, keyWidth));
   std::string line = "  ";
   line += binding.Label;
   line.append(gap, ' ');

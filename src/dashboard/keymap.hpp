@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,12 +52,22 @@ struct BoundKey {
   KeyAction Action = nullptr;
 };
 
+// How the status bar's reminder recalls a binding: "Label:Word".
+struct KeyHint {
+  std::string_view Word;  // empty: the binding is not recalled
+  // The reminder lists its hints by this, smallest first; a narrow window drops them from the
+  // first on, so the keys that must stay (quit, help) come last.
+  int Order = 0;
+  // The screens whose reminder recalls it; all the binding works on when absent.
+  std::optional<ScreenSet> Screens;
+};
+
 // Keys that share one line of help ("j/k or ↑/↓").
 struct Binding {
   std::vector<BoundKey> Keys;
   std::string_view Label;  // how the help texts name the keys
   std::string_view Help;
-  std::string_view Hint;  // its word in the status bar's reminder; empty when not shown there
+  KeyHint Hint;
   ScreenSet Screens;
 };
 
@@ -69,11 +80,17 @@ KeyAction FindAction(std::string_view key, Screen screen);
 // The screen the keys act on: the help while it is shown, else the one `view` belongs to.
 Screen ScreenOf(ViewMode view, bool helpShown);
 
-// "r:refresh  t:trends  ...": the hinted bindings, for the status bar.
-std::string KeyReminder();
+// The status bar's reminder for `screen`, from the keymap, in the hints' order: "r:refresh",
+// "t:trends", ... Only keys that work on the screen are recalled.
+std::vector<std::string> KeyHints(Screen screen);
+
+// How the key column of a help line is measured: in bytes, as the command's help text has
+// always been laid out (its arrows line takes two columns less), or in display columns, so
+// that on screen every description starts in the same column.
+enum class KeyColumn : std::uint8_t { Bytes, DisplayColumns };
 
 // One help line per binding: "  enter          view run detail".
-std::string KeyHelpLine(const Binding& binding);
+std::string KeyHelpLine(const Binding& binding, KeyColumn measure = KeyColumn::Bytes);
 
 // The "Keys:" part of `zelk dashboard --help`: every binding's help line.
 std::string KeysHelp();

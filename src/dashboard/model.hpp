@@ -25,6 +25,7 @@
 #include "term/message.hpp"
 #include "views/failures.hpp"
 #include "views/filter.hpp"
+#include "views/runs_table.hpp"
 
 namespace zelk::dashboard {
 
@@ -76,6 +77,9 @@ struct Model {
   bool ready = false;
   // The key help is drawn in place of the current screen.
   bool helpShown = false;
+  // The tables' names take all the width the window has to spare, so they show whole where
+  // they fit.
+  bool wideView = false;
   // The prompt at the bottom takes the keys as the text of `query`.
   bool queryPromptOpen = false;
   // The runs table shows only runs whose repository, pipeline or branch contains this, in
@@ -87,10 +91,13 @@ struct Model {
   std::int64_t unseenFailures = 0;
   // The last run-list fetch failed with this; cleared by the next one that succeeds.
   std::optional<Error> err;
-  // `filter` and `query` applied to `runs`, and its RenderSummary: kept from when one of them
-  // last changed rather than worked out on every one-second redraw of a long list.
+  // `filter` and `query` applied to `runs`, and its summary's figures: kept from when one of
+  // them last changed rather than worked out on every one-second redraw of a long list.
   domain::SelectedRuns visibleRuns;
-  std::string summary;
+  views::RunCounts counts;
+  // A run list has arrived: until then the table says it is loading, not that there are no
+  // runs.
+  bool runsReceived = false;
   // How many runs `query` chose from: `filter` applied to `runs`.
   std::size_t runsBeforeQuery = 0;
   // Called with the new failures after each successful fetch that has a list to compare

@@ -57,6 +57,7 @@ Step withFetchedRuns(const Model& model, const fetchRunsMsg& msg, TimePoint now)
     return {std::move(next), {}};
   }
   next.err.reset();
+  next.runsReceived = true;
   // The list before this one is compared with it right here and then let go, so that the
   // model never holds two lists, nor two responses, for a whole refresh interval.
   const domain::RunList previous = model.runs;
@@ -101,7 +102,7 @@ Model New(std::shared_ptr<const api::Client> client, Duration refreshInterval) {
   model.runs = emptyList();
   model.visibleRuns = model.filter.Apply(model.runs);
   model.runHistory = std::make_shared<const RunHistory>();
-  model.summary = views::RenderSummary(model.visibleRuns->Runs());
+  model.counts = views::CountRuns(model.visibleRuns->Runs());
   model.countdown = model.refreshSeconds();
   model.loading = true;
   return model;
@@ -117,7 +118,7 @@ Model WithVisibleRuns(Model model, const domain::SelectedRuns& before) {
   const domain::SelectedRuns filtered = model.filter.Apply(model.runs);
   model.runsBeforeQuery = filtered->size();
   model.visibleRuns = views::ApplyQuery(filtered, model.query);
-  model.summary = views::RenderSummary(model.visibleRuns->Runs());
+  model.counts = views::CountRuns(model.visibleRuns->Runs());
   model.selectedIdx = followSelection(before, model.selectedIdx, model.visibleRuns);
   model.tableTop = model.tableWindow().First;
   return model;

@@ -31,11 +31,15 @@ constexpr style::Style kSelectedRow = style::Style().Background(237);
 
 // The header box (three rows), the blank line, the summary, the blank line, the blank line
 // and the status bar take 8 rows, and the table's column titles and the line counting the
-// runs below take 2 more; the table gets the rest, but never fewer than 5 rows.
+// runs below take 2 more; the table gets the rest.
 constexpr std::int64_t kRowsAroundTable = 10;
-constexpr std::int64_t kMinimumTableRows = 5;
-// The blank line under the header, and the blank line and status bar at the bottom.
-constexpr std::int64_t kRowsAroundScreen = 3;
+// The blank lines under the header and above the status bar, left out in a window lower than
+// kLowWindow rows, where they would take the place of the table's rows.
+constexpr std::int64_t kGapLines = 2;
+constexpr std::int64_t kLowWindow = 12;
+constexpr std::int64_t kStatusLines = 1;
+// The header box's border and padding take three columns on either side of the title.
+constexpr std::int64_t kTitleMargin = 6;
 // Colour never changes how many lines a block takes, so what is drawn only to be measured is
 // drawn without it.
 constexpr bool kLinesOnly = false;
@@ -54,7 +58,9 @@ std::string headerBlock(const Model& model, bool color) {
   }
   const auto boxWidth = static_cast<int>(
       std::clamp<std::int64_t>(model.width - 4, 0, std::numeric_limits<int>::max()));
-  return style::Header.Width(boxWidth).Render(title, color);
+  // Cut rather than wrapped: a longer box would push the status bar off the screen.
+  return style::Header.Width(boxWidth).Render(
+      style::FitLine(title, std::max<std::int64_t>(model.width - kTitleMargin, 1)), color);
 }
 
 // The selected row stands out by its background; without colour, where there is none, by
@@ -72,10 +78,13 @@ std::vector<std::string> reportBlocks(const std::shared_ptr<const Metrics>& metr
 }
 
 // The room the reports' tables are fitted to: the window's width.
-views::TableFit reportFit(const Model& model) { return {.Width = model.width}; }
+views::TableFit reportFit(const Model& model) {
+  return {.Width = model.width, .Wide = model.wideView};
+}
 
 std::vector<std::string> tableBlocks(const Model& model, TimePoint now, bool color) {
-  std::vector<std::string> blocks{model.summary, ""};
+  if (!model.runsReceived) return {style::Muted.Render("Loading runs...", color)};
+  std::vector<std::string> blocks{views::RenderSummaryFor(model.counts, model.width), ""};
   if (!model.query.empty()) blocks.push_back(RenderQueryLine(model));
   blocks.push_back(model.renderSelectableTable(model.filteredRuns()->Runs(), now, color));
   return blocks;
@@ -140,30 +149,64 @@ std::string linesFrom(std::string_view text, std::int64_t first, std::int64_t co
 // The runs table is never scrolled as a screen: it fits its rows to the window itself.
 bool scrolls(const Model& model) { return model.currentView != ViewMode::Table || model.helpShown; }
 
-// The lines of the current screen's middle part that fit under `header`.
-std::int64_t room(const Model& model, const std::string& header) {
-  return model.height - lineCount(header) - kRowsAroundScreen;
+bool gapsShown(const Model& model) { return model.height >= kLowWindow; }
+
+// The lines of the current screen's middle part that fit under a header of `headerLines`.
+std::int64_t room(const Model& model, std::int64_t headerLines) {
+  return model.height - headerLines - kStatusLines - (gapsShown(model) ? kGapLines : 0);
 }
 
-// The screen's middle part, scrolled when it is taller than the room it has.
-std::string middle(const Model& model, const std::string& header, TimePoint now, bool color) {
+// The screen's middle part: scrolled when it is taller than the room it has, and cut to it
+// when it does not scroll (the runs table fits its rows to the window; this only cuts what
+// a window too low for them cannot show).
+std::string middle(const Model& model, std::int64_t headerLines, TimePoint now, bool color) {
   std::string body = style::JoinVertical(screenBlocks(model, now, color));
-  const std::int64_t fits = room(model, header);
+  const std::int64_t fits = room(model, headerLines);
   const std::int64_t lines = lineCount(body);
-  if (!scrolls(model) || fits < 1 || lines <= fits) return body;
-  return linesFrom(body, std::clamp<std::int64_t>(model.scroll, 0, lines - fits), fits);
+  if (lines <= fits) return body;
+  if (fits < 1) return {};
+  const std::int64_t first =
+      scrolls(model) ? std::clamp<std::int64_t>(model.scroll, 0, lines - fits) : 0;
+  // The help says when keys lie below what the window shows, in place of its last line.
+  if (model.helpShown && fits > 1 && first + fits < lines) {
+    return linesFrom(body, first, fits - 1) + "\n" +
+           style::Muted.Render("  ↓ more keys below (j/k to scroll)", color);
+  }
+  return linesFrom(body, first, fits);
+}
+
+// The frame: header, middle and status bar, each line cut to the window's width, and the status
+// bar always the last line. In a window too low for the header and the status bar, as much of
+// the header as fits over the status bar.
+std::string frame(const Model& model, const std::string& header, const std::string& body,
+                  const std::string& status) {
+  const std::int64_t headerLines = lineCount(header);
+  std::string text;
+  if (model.height <= headerLines + kStatusLines) {
+    text = linesFrom(header, 0, model.height - kStatusLines);
+    if (!text.empty()) text += '\n';
+    text += status;
+  } else if (body.empty() && room(model, headerLines) < 1) {
+    text = style::JoinVertical({header, status});
+  } else if (gapsShown(model)) {
+    text = style::JoinVertical({header, "", body, "", status});
+  } else {
+    text = style::JoinVertical({header, body, status});
+  }
+  return style::FitLines(text, model.width);
 }
 
 std::string bottomLine(const Model& model, bool color) {
   if (model.queryPromptOpen) return RenderQueryPrompt(model);
-  return views::RenderStatusBar(model.countdown, model.filter, model.width, KeyReminder(), color);
+  return views::RenderStatusBar(model.countdown, model.filter, model.width,
+                                KeyHints(ScreenOf(model.currentView, model.helpShown)), color);
 }
 
 }  // namespace
 
 std::int64_t Model::tableRows() const {
-  const std::int64_t queryLine = query.empty() ? 0 : 1;
-  return std::max(height - kRowsAroundTable - queryLine, kMinimumTableRows);
+  const std::int64_t around = kRowsAroundTable + (query.empty() ? 0 : 1);
+  return std::max<std::int64_t>(height - around + (gapsShown(*this) ? 0 : kGapLines), 1);
 }
 
 TableWindow Model::tableWindow() const {
@@ -172,28 +215,28 @@ TableWindow Model::tableWindow() const {
 }
 
 std::int64_t Model::screenLines() const {
-  return std::max<std::int64_t>(room(*this, headerBlock(*this, kLinesOnly)), 1);
+  return std::max<std::int64_t>(room(*this, lineCount(headerBlock(*this, kLinesOnly))), 1);
 }
 
 std::int64_t Model::maxScroll(TimePoint now) const {
   if (!scrolls(*this)) return 0;
   const std::int64_t lines = lineCount(style::JoinVertical(screenBlocks(*this, now, kLinesOnly)));
-  return std::max<std::int64_t>(lines - room(*this, headerBlock(*this, kLinesOnly)), 0);
+  return std::max<std::int64_t>(lines - room(*this, lineCount(headerBlock(*this, kLinesOnly))), 0);
 }
 
 std::string Model::View(TimePoint now, bool color) const {
-  if (!ready) return "Initializing...";
-  std::string header = headerBlock(*this, color);
-  std::string body = middle(*this, header, now, color);
-  return style::JoinVertical(
-      {std::move(header), "", std::move(body), "", bottomLine(*this, color)});
+  if (!ready) return style::FitLine("Initializing...", width);
+  const std::string header = headerBlock(*this, color);
+  const std::string body = middle(*this, lineCount(header), now, color);
+  return frame(*this, header, body, bottomLine(*this, color));
 }
 
 std::string Model::renderSelectableTable(domain::RunRefs list, TimePoint now, bool color) const {
   const TableWindow window = tableWindow();
+  const std::size_t first = std::min(static_cast<std::size_t>(window.First), list.size());
+  const std::size_t rows = std::min(static_cast<std::size_t>(window.Rows), list.size() - first);
   return views::RenderRunsWindow(
-      list, static_cast<std::size_t>(window.First), static_cast<std::size_t>(window.Rows), now,
-      views::RunsTable().FitTo(width),
+      list, first, rows, now, views::FitRunsTable(list.subspan(first, rows), now, reportFit(*this)),
       [this, color](std::size_t index, std::string row) {
         return static_cast<std::int64_t>(index) == selectedIdx ? selectedRow(row, color) : row;
       },

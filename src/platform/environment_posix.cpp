@@ -10,4 +10,10 @@ std::optional<std::string> EnvironmentValue(const std::string& name) {
   return std::string(value);
 }
 
+std::optional<std::string> EnvironmentEntry(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
 }  // namespace zelk::platform

@@ -11,4 +11,10 @@ std::optional<std::string> EnvironmentValue(const std::string& name) {
   return FromWide(value);
 }
 
+std::optional<std::string> EnvironmentEntry(const std::string& name) {
+  const wchar_t* value = _wgetenv(ToWide(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return FromWide(value);
+}
+
 }  // namespace zelk::platform

@@ -8,42 +8,11 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/child_process_posix.hpp"
 #include "platform/process.hpp"
-
-extern char** environ;
 
 namespace zelk::platform {
 namespace {
-
-constexpr std::string_view kSecretVariable = "ZELK_API_KEY=";
-
-// Resolved before forking: the child may only make async-signal-safe calls, and a PATH
-// search that allocates is not one.
-std::optional<std::string> findInPath(const std::string& program) {
-  if (program.find('/') != std::string::npos) {
-    return ::access(program.c_str(), X_OK) == 0 ? std::optional(program) : std::nullopt;
-  }
-  const char* pathEnv = std::getenv("PATH");
-  std::string_view dirs = pathEnv != nullptr ? pathEnv : "/usr/local/bin:/usr/bin:/bin";
-  while (true) {
-    std::size_t colon = dirs.find(':');
-    std::string_view dir = dirs.substr(0, colon);
-    std::string candidate = std::string(dir.empty() ? "." : dir) + "/" + program;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    if (colon == std::string_view::npos) return std::nullopt;
-    dirs.remove_prefix(colon + 1);
-  }
-}
-
-// Our environment without the API key, built before forking for the same reason.
-std::vector<char*> environmentWithoutSecrets() {
-  std::vector<char*> kept;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (!std::string_view(*entry).starts_with(kSecretVariable)) kept.push_back(*entry);
-  }
-  kept.push_back(nullptr);
-  return kept;
-}
 
 // Runs in the grandchild, between fork and exec, so it uses only async-signal-safe calls.
 // No descriptor of ours (the terminal, the loop's pipes, sockets) leaks into the program.
@@ -65,14 +34,14 @@ std::vector<char*> environmentWithoutSecrets() {
 Result<> StartDetached(const std::vector<std::string>& command) {
   if (command.empty()) return Fail("starting a program: no program named");
   const std::string& program = command.front();
-  std::optional<std::string> path = findInPath(program);
+  std::optional<std::string> path = FindInPath(program);
   if (!path) return Fail(program + " not found");
 
   std::vector<std::string> arguments = command;
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  std::vector<char*> envp = environmentWithoutSecrets();
+  std::vector<char*> envp = EnvironmentWithoutSecrets();
 
   // Double fork: the short-lived middle process is reaped here at once, and the program,
   // orphaned, is adopted by init, so it is never waited for and never becomes a zombie.

@@ -130,6 +130,28 @@ void AppendClipped(std::string& out, std::string_view line, std::int64_t columns
   }
 }
 
+std::string FitLine(std::string_view line, std::int64_t columns) {
+  if (columns <= 0 || DisplayWidth(line) <= columns) return std::string(line);
+  std::string fitted;
+  AppendClipped(fitted, line, columns - 1);
+  if (columns == 1) fitted.clear();  // AppendClipped cuts nothing at 0 columns
+  fitted += "…";
+  return fitted;
+}
+
+std::string FitLines(std::string_view text, std::int64_t columns) {
+  if (columns <= 0) return std::string(text);
+  std::string fitted;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    fitted += FitLine(text.substr(start, end - start), columns);
+    if (end == std::string_view::npos) return fitted;
+    fitted += '\n';
+    start = end + 1;
+  }
+}
+
 std::string JoinVertical(const std::vector<std::string>& blocks) {
   std::string joined;
   for (std::size_t i = 0; i < blocks.size(); ++i) {

@@ -35,6 +35,14 @@ void PadLeftFrom(std::string& text, std::size_t from, std::int64_t width);
 // still switched off after it. A width of 0 or less cuts nothing.
 void AppendClipped(std::string& out, std::string_view line, std::int64_t columns);
 
+// `line` (one line) when it takes at most `columns` display columns; otherwise its first
+// columns - 1 columns (clipped as AppendClipped does) followed by "…", so a cut never passes
+// for a whole value: "Success rate: 8" cannot be read as 8 %. A width of 0 or less cuts
+// nothing.
+std::string FitLine(std::string_view line, std::int64_t columns);
+// Every line of `text` fitted so.
+std::string FitLines(std::string_view text, std::int64_t columns);
+
 // Blocks stacked top to bottom, left-aligned, one line break between consecutive blocks;
 // an empty block shows as an empty line.
 std::string JoinVertical(const std::vector<std::string>& blocks);

@@ -134,6 +134,15 @@ Cells RunCells(const domain::PipelineRun& run, TimePoint now, bool color) {
   return cells;
 }
 
+Table FitRunsTable(domain::RunRefs shown, TimePoint now, const TableFit& fit) {
+  std::vector<Cells> rows;
+  if (fit.Wide) {
+    // Lengths only: colour never changes how many characters a value shows.
+    for (const domain::PipelineRun* run : shown) rows.push_back(RunCells(*run, now, false));
+  }
+  return RunsTable().Fit(fit, rows);
+}
+
 std::string RunsTableRow(const domain::PipelineRun& run, TimePoint now, bool color) {
   std::string row;
   appendRunsTableRow(row, RunsTable(), run, now, color);
@@ -279,23 +288,35 @@ std::string RenderSummary(const std::vector<domain::PipelineRun>& runs) {
   return RenderSummary(domain::RefsOf(runs));
 }
 
-std::string RenderSummary(domain::RunRefs runs) {
-  std::int64_t running = 0;
-  std::int64_t succeeded = 0;
-  std::int64_t failed = 0;
+RunCounts CountRuns(domain::RunRefs runs) {
+  RunCounts counts{.Total = static_cast<std::int64_t>(runs.size())};
   std::int64_t rated = 0;
   for (const domain::PipelineRun* run : runs) {
     const domain::StatusClass status = domain::ClassifyStatus(run->Status);
-    if (status == domain::StatusClass::Running) ++running;
-    if (status == domain::StatusClass::Success) ++succeeded;
-    if (status == domain::StatusClass::Failure) ++failed;
+    if (status == domain::StatusClass::Running) ++counts.Running;
+    if (status == domain::StatusClass::Success) ++counts.Succeeded;
+    if (status == domain::StatusClass::Failure) ++counts.Failed;
     // Cancelled runs are left out of this rate, unlike in the trends' rates.
     if (domain::CountsInRate(status, domain::RateBase::Decided)) ++rated;
   }
-  std::int64_t rate = rated == 0 ? 0 : succeeded * 100 / rated;
+  counts.Rate = rated == 0 ? 0 : counts.Succeeded * 100 / rated;
+  return counts;
+}
+
+std::string RenderSummary(const RunCounts& counts) {
   return fmt::format(
       "Total: {}  │  Running: {}  │  Succeeded: {}  │  Failed: {}  │  Success rate: {}%",
-      runs.size(), running, succeeded, failed, rate);
+      counts.Total, counts.Running, counts.Succeeded, counts.Failed, counts.Rate);
+}
+
+std::string RenderSummary(domain::RunRefs runs) { return RenderSummary(CountRuns(runs)); }
+
+std::string RenderSummaryFor(const RunCounts& counts, std::int64_t width) {
+  std::string full = RenderSummary(counts);
+  if (width <= kAnyWidth || style::DisplayWidth(full) <= width) return full;
+  return style::FitLine(fmt::format("{} runs │ {} running │ {} ok │ {} failed │ {}%", counts.Total,
+                                    counts.Running, counts.Succeeded, counts.Failed, counts.Rate),
+                        width);
 }
 
 std::string RenderRunDetail(const domain::PipelineRun& run, TimePoint now, bool color) {

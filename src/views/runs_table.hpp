@@ -21,6 +21,8 @@ namespace zelk::views {
 const Table& RunsTable();
 // One run's values in the columns of RunsTable.
 Cells RunCells(const domain::PipelineRun& run, TimePoint now, bool color);
+// RunsTable fitted to `fit`; in the wide view its names widen to the longest among `shown`.
+Table FitRunsTable(domain::RunRefs shown, TimePoint now, const TableFit& fit);
 // One row, leading blank included, no line break and no background.
 std::string RunsTableRow(const domain::PipelineRun& run, TimePoint now, bool color);
 
@@ -61,9 +63,25 @@ void RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t 
 std::string RenderWideRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
                                 TimePoint now, bool color);
 
+// The figures of the summary line.
+struct RunCounts {
+  std::int64_t Total = 0;
+  std::int64_t Running = 0;
+  std::int64_t Succeeded = 0;
+  std::int64_t Failed = 0;
+  // Succeeded of the runs that succeeded or failed, in whole percent; 0 when none did.
+  std::int64_t Rate = 0;
+};
+RunCounts CountRuns(domain::RunRefs runs);
+
 // "Total: 3  │  Running: 1  │  Succeeded: 1  │  Failed: 1  │  Success rate: 50%".
+std::string RenderSummary(const RunCounts& counts);
 std::string RenderSummary(domain::RunRefs runs);
 std::string RenderSummary(const std::vector<domain::PipelineRun>& runs);
+// The summary line for `width` columns: the full form where it fits (and for kAnyWidth),
+// else the compact "3 runs │ 1 running │ 1 ok │ 1 failed │ 50%", in which every figure stays
+// whole; a window too narrow even for that gets it cut with "…".
+std::string RenderSummaryFor(const RunCounts& counts, std::int64_t width);
 
 // Title, nine labelled fields and the jobs; ends with a line break.
 std::string RenderRunDetail(const domain::PipelineRun& run, TimePoint now, bool color);

@@ -12,6 +12,8 @@ namespace zelk::views {
 
 namespace {
 
+constexpr std::int64_t kMinimumGap = 2;
+
 std::string filterItem(const Filter& filter) {
   std::vector<std::string> criteria;
   if (!filter.RepoPattern.empty()) criteria.push_back("repo:" + filter.RepoPattern);
@@ -26,14 +28,23 @@ std::string filterItem(const Filter& filter) {
 }  // namespace
 
 std::string RenderStatusBar(std::int64_t countdown, const Filter& filter, std::int64_t width,
-                            std::string_view keyReminder, bool color) {
+                            const std::vector<std::string>& keyHints, bool color) {
   std::vector<std::string> items{fmt::format("⟳ {}s", countdown)};
   if (filter.IsActive()) items.push_back(filterItem(filter));
-  std::string left = fmt::format("{}", fmt::join(items, "  │  "));
-  std::int64_t gap = std::max<std::int64_t>(
-      2, width - style::DisplayWidth(left) - style::DisplayWidth(keyReminder));
+  const std::string left = fmt::format("{}", fmt::join(items, "  │  "));
+  const std::int64_t leftWidth = style::DisplayWidth(left);
+  auto first = keyHints.begin();
+  std::string reminder = fmt::format("{}", fmt::join(first, keyHints.end(), "  "));
+  while (width > 0 && first + 1 < keyHints.end() &&
+         leftWidth + kMinimumGap + style::DisplayWidth(reminder) > width) {
+    ++first;
+    reminder = fmt::format("{}", fmt::join(first, keyHints.end(), "  "));
+  }
+  const std::int64_t gap =
+      std::max<std::int64_t>(kMinimumGap, width - leftWidth - style::DisplayWidth(reminder));
   return style::Muted.Render(
-      left + std::string(static_cast<std::size_t>(gap), ' ') + std::string(keyReminder), color);
+      style::FitLine(left + std::string(static_cast<std::size_t>(gap), ' ') + reminder, width),
+      color);
 }
 
 }  // namespace zelk::views

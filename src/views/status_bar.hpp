@@ -5,14 +5,18 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "views/filter.hpp"
 
 namespace zelk::views {
 
-// One line in Muted, no line break; at least two blanks before `keyReminder` (the keys the
-// caller wants recalled), even when that makes the line wider than `width`.
+// One line in Muted, no line break: the countdown and filter at the left and, at least two
+// blanks on, the `keyHints` (the keys the caller wants recalled) joined by two blanks and
+// pushed to the right edge. When the line would be wider than `width`, hints leave from the
+// first on; when even the left part and the last hint do not fit, the line is cut with "…".
+// A width of 0 or less fits nothing.
 std::string RenderStatusBar(std::int64_t countdown, const Filter& filter, std::int64_t width,
-                            std::string_view keyReminder, bool color);
+                            const std::vector<std::string>& keyHints, bool color);
 
 }  // namespace zelk::views

@@ -62,6 +62,7 @@ Flags:
   -h, --help             help for runs
       --json             Print the records as JSON instead of the report
       --limit int        Show only the first N runs in the table
+      --no-pager         Print a long report directly instead of through a pager
       --period int       Number of days to look back
       --providers text   Filter by provider
       --repo text        Filter by repository name
@@ -77,10 +78,12 @@ Usage:
 Flags:
   -h, --help             help for performance
       --json             Print the records as JSON instead of the report
+      --no-pager         Print a long report directly instead of through a pager
       --orgs text        Filter by organisation
       --period int       Number of days (default 30)
       --providers text   Filter by provider
       --repo text        Filter by repository
+      --wide             Show names whole
 )";
 
 using TreeTest = InProcessTest;

@@ -58,6 +58,15 @@ TEST_P(KeyHelpLineTest, LinesTheDescriptionsUp) {
   EXPECT_EQ(KeyHelpLine(binding), c.line);
 }
 
+// On screen the descriptions line up by display columns, the arrows' line included.
+TEST(KeyHelpLine, OnScreenLinesUpByColumns) {
+  const Binding arrows{
+      .Keys = {}, .Label = "j/k or ↑/↓", .Help = "does it", .Screens = Screen::Table};
+  const Binding enter{.Keys = {}, .Label = "enter", .Help = "does it", .Screens = Screen::Table};
+  EXPECT_EQ(KeyHelpLine(arrows, KeyColumn::DisplayColumns), "  j/k or ↑/↓     does it");
+  EXPECT_EQ(KeyHelpLine(enter, KeyColumn::DisplayColumns), "  enter          does it");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Labels, KeyHelpLineTest,
     ::testing::Values(HelpLineCase{"OneKey", "q", "  q              does it"},
@@ -84,8 +93,28 @@ TEST(ScreenSet, HoldsExactlyTheScreensJoined) {
   }
 }
 
-TEST(Keymap, StatusBarReminderIsTheHintedKeys) {
-  EXPECT_EQ(KeyReminder(), "r:refresh  t:trends  n:notifications  1:dora  2:costs  3:perf  q:quit");
+std::string joined(const std::vector<std::string>& hints) {
+  std::string text;
+  for (const std::string& hint : hints) text += (text.empty() ? "" : "  ") + hint;
+  return text;
+}
+
+// Each screen recalls only keys that work on it; quit and help come last, so that a narrow
+// window, which drops hints from the first on, keeps them longest.
+TEST(Keymap, StatusBarRemindsOfTheKeysOfTheScreenShown) {
+  EXPECT_EQ(joined(KeyHints(Screen::Table)),
+            "r:refresh  t:trends  n:notifications  1:dora  2:costs  3:perf  q:quit  ?:help");
+  EXPECT_EQ(joined(KeyHints(Screen::Detail)), "esc:back  o:open  r:refresh  q:quit  ?:help");
+  EXPECT_EQ(joined(KeyHints(Screen::Analysis)),
+            "esc:back  r:refresh  t:trends  n:notifications  1:dora  2:costs  3:perf  q:quit  "
+            "?:help");
+  EXPECT_EQ(joined(KeyHints(Screen::Help)), "esc:close  r:refresh  q:quit");
+  for (Screen screen : {Screen::Table, Screen::Detail, Screen::Analysis, Screen::Help}) {
+    for (const std::string& hint : KeyHints(screen)) {
+      const std::string key = hint.substr(0, hint.find(':'));
+      EXPECT_NE(FindAction(key, screen), nullptr) << hint << " does nothing on its screen";
+    }
+  }
 }
 
 using KeymapTest = DashboardTest;
@@ -147,7 +176,7 @@ TEST_F(KeymapTest, HelpShowsTheScreensKeysAndTheGlobalOnesUntilClosed) {
   Model help = press(table, {"?"});
   const std::string shown = middleOf(help);
   for (const char* line :
-       {"  Keys: Runs table", "  j/k or ↑/↓   navigate runs", "  /              filter runs",
+       {"  Keys: Runs table", "  j/k or ↑/↓     navigate runs", "  /              filter runs",
         "  pgup/pgdown    page through runs", "  Everywhere", "  r              refresh now",
         "  q              quit", "  ?              help", "  [?] or [esc] close"}) {
     EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
@@ -168,7 +197,7 @@ TEST_F(KeymapTest, HelpShowsTheScreensKeysAndTheGlobalOnesUntilClosed) {
 TEST_F(KeymapTest, HelpOnAnAnalysisScreenListsItsKeys) {
   Model help = press(feed(readyModel(120, 50), {fetched({RunBuilder("1")})}), {"t", "?"});
   const std::string shown = middleOf(help);
-  for (const char* line : {"  Keys: Trends", "  j/k or ↑/↓   scroll a tall screen",
+  for (const char* line : {"  Keys: Trends", "  j/k or ↑/↓     scroll a tall screen",
                            "  1              DORA metrics", "  esc            back"}) {
     EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
   }

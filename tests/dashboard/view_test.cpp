@@ -19,8 +19,10 @@ namespace {
 std::string joinLines(const std::vector<std::string>& lines) { return style::JoinVertical(lines); }
 
 const std::string kStatusBar15 =
-    "⟳ 15s                          "
-    "r:refresh  t:trends  n:notifications  1:dora  2:costs  3:perf  q:quit";
+    "⟳ 15s                  "
+    "r:refresh  t:trends  n:notifications  1:dora  2:costs  3:perf  q:quit  ?:help";
+const std::string kDetailStatusBar15 =
+    "⟳ 15s" + std::string(52, ' ') + "esc:back  o:open  r:refresh  q:quit  ?:help";
 
 std::string boxTop(int inner) {
   std::string line = "╔";
@@ -146,7 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TableRowsTest,
     ::testing::Values(
         RowsCase{"Height30Shows20Rows", 30, 25, 0, range(1, 20), "... and 5 more runs"},
-        RowsCase{"LowHeightStillShows5Rows", 14, 25, 0, range(1, 5), "... and 20 more runs"},
+        // The table gets the rows the window leaves, and no more, so the status bar stays.
+        RowsCase{"LowHeightGivesTheTableTheRowsLeft", 14, 25, 0, range(1, 4),
+                 "... and 21 more runs"},
         RowsCase{"FewRunsShowAllAndNoMoreLine", 30, 3, 0, range(1, 3), ""},
         RowsCase{"ExactlyMaxRowsShowAll", 30, 20, 19, range(1, 20), ""},
         RowsCase{"SelectionOnTheLastShownRowDoesNotScroll", 30, 25, 19, range(1, 20),
@@ -155,9 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
         // the line below counts only the runs below.
         RowsCase{"SelectionBelowScrollsItToTheBottomRow", 30, 25, 22, range(5, 23),
                  "... and 2 more runs"},
-        RowsCase{"SelectionOnTheLastRun", 14, 25, 24, range(22, 25), ""},
-        RowsCase{"SelectionOutsideTheListShowsTheTop", 14, 25, 30, range(1, 5),
-                 "... and 20 more runs"}),
+        RowsCase{"SelectionOnTheLastRun", 14, 25, 24, range(23, 25), ""},
+        RowsCase{"SelectionOutsideTheListShowsTheTop", 14, 25, 30, range(1, 4),
+                 "... and 21 more runs"}),
     [](const auto& tested) { return tested.param.name; });
 
 TEST_F(ViewTest, SelectedRowAloneHasTheHighlightBackground) {
@@ -184,7 +188,7 @@ TEST_F(ViewTest, DetailShowsTheSelectedRunAndItsHelpLine) {
       views::RenderRunDetail(RunBuilder("2").Status("failure").UpdatedAgo(2h), kNow, kNoColor));
   expected.push_back("  [esc] back  [o] open in browser");
   EXPECT_EQ(middle, expected);
-  EXPECT_EQ(lines.back(), kStatusBar15);
+  EXPECT_EQ(lines.back(), kDetailStatusBar15);
 }
 
 TEST_F(ViewTest, DetailOfASelectionOutsideTheListShowsOnlyTheFrameAndHelpLine) {
@@ -193,17 +197,17 @@ TEST_F(ViewTest, DetailOfASelectionOutsideTheListShowsOnlyTheFrameAndHelpLine) {
   model.selectedIdx = 3;
   std::vector<std::string> lines = linesOf(model.View(kNow, kNoColor));
   std::vector<std::string> afterHeader(lines.begin() + 3, lines.end());
-  EXPECT_EQ(afterHeader,
-            (std::vector<std::string>{"", "  [esc] back  [o] open in browser", "", kStatusBar15}));
+  EXPECT_EQ(afterHeader, (std::vector<std::string>{"", "  [esc] back  [o] open in browser", "",
+                                                   kDetailStatusBar15}));
 }
 
 TEST_F(ViewTest, StatusBarShowsTheCountdownAndHoldsAtZeroWhileLoading) {
   Model model = feed(New(client, 2s), {term::WindowSizeMsg{100, 20}, fetched({RunBuilder("1")})});
   model = feed(model, {tickMsg{}});
   EXPECT_TRUE(model.View(kNow, kNoColor)
-                  .ends_with("⟳ 1s" + std::string(27, ' ') +
+                  .ends_with("⟳ 1s" + std::string(19, ' ') +
                              "r:refresh  t:trends  n:notifications  1:dora  "
-                             "2:costs  3:perf  q:quit"));
+                             "2:costs  3:perf  q:quit  ?:help"));
   // The tick that reaches 0 starts a fetch; its answer has not come yet.
   model = model.Update(tickMsg{}, kNow).first;
   model = feed(model, {tickMsg{}, tickMsg{}});

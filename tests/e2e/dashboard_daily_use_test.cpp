@@ -23,7 +23,7 @@ constexpr const char* kPageDown = "\x1b[6~";
 // Whether the header box is on the top rows and the status bar on the last.
 bool frameInView(PtyTerminal& term) {
   const std::vector<std::string> rows = term.Rows();
-  return rows.front().starts_with("╔") && rows.back().ends_with("q:quit");
+  return rows.front().starts_with("╔") && rows.back().ends_with("q:quit  ?:help");
 }
 
 class HelpTest : public DashboardE2ETest, public ::testing::WithParamInterface<const char*> {};

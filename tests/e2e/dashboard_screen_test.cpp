@@ -84,7 +84,9 @@ TEST_F(DashboardScreenTest, ServiceErrorStaysInTheHeaderUntilAFetchSucceeds) {
   auto term = PtyTerminal::Start(command({"dashboard"}), &error);
   ASSERT_TRUE(term) << error;
   ASSERT_TRUE(term->WaitForText("maintenance window")) << term->Screen();
-  EXPECT_TRUE(term->Shows("No pipeline runs found")) << term->Screen();
+  // No answer with runs yet: still loading, not an empty list.
+  EXPECT_TRUE(term->Shows("Loading runs...")) << term->Screen();
+  EXPECT_FALSE(term->Shows("No pipeline runs found")) << term->Screen();
   ASSERT_TRUE(term->WaitForText("Total: 3", 6s)) << term->Screen();
   EXPECT_FALSE(term->Shows("maintenance window")) << term->Screen();
 }
@@ -106,7 +108,7 @@ TEST_F(DashboardScreenTest, ResizeRedrawsForTheNewWindow) {
   // The key reminder sits at the right edge of the wider window.
   EXPECT_TRUE(term->WaitUntil([](PtyTerminal& t) {
     for (const std::string& row : t.Rows()) {
-      if (row.ends_with("q:quit") && columns(row) == 120) return true;
+      if (row.ends_with("q:quit  ?:help") && columns(row) == 120) return true;
     }
     return false;
   })) << term->Screen();

@@ -2,8 +2,10 @@
 // keep their full layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +103,56 @@ TEST_F(ReportOnTerminalTest, RunsFitTheTerminalAndShowEveryAge) {
     }
     EXPECT_GT(rows, 10u);
   }
+}
+
+std::string fileText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A report taller than the window goes to less, found on the path, with the options that make
+// it quit at once for a short text and keep colours; the pager never sees the API key.
+TEST_F(ReportOnTerminalTest, ATallReportGoesThroughLessWithoutTheKey) {
+  testing::TempDir bin;
+  const std::filesystem::path less = bin.Path() / "less";
+  std::ofstream(less) << "#!/bin/sh\n"
+                      << "echo \"$@\" > '" << (bin.Path() / "args").string() << "'\n"
+                      << "env > '" << (bin.Path() / "env").string() << "'\n"
+                      << "cat > '" << (bin.Path() / "input").string() << "'\n";
+  std::filesystem::permissions(less, std::filesystem::perms::owner_all);
+  std::vector<std::string> env = environment({"PATH=" + bin.Path().string() + ":/usr/bin:/bin",
+                                              "ZELK_API_KEY=" + std::string(mock::DefaultKey)});
+  std::erase(env, std::string("ZELK_PAGER=cat"));
+  std::erase(env, std::string("PATH=/usr/bin:/bin"));
+  std::string error;
+  auto term = PtyTerminal::Start(
+      {.Program = ZELK_BINARY, .Args = {"runs"}, .Env = env, .InheritEnv = false, .Cols = 80},
+      &error);
+  ASSERT_NE(term, nullptr) << error;
+  const auto exit = term->WaitExit();
+  ASSERT_TRUE(exit && exit->Exited && exit->Code == 0) << term->Screen();
+  EXPECT_EQ(fileText(bin.Path() / "args"), "-FRX\n");
+  const std::string paged = fileText(bin.Path() / "input");
+  EXPECT_TRUE(paged.starts_with("Total: 60")) << paged;
+  EXPECT_EQ(std::count(paged.begin(), paged.end(), '\n'), 63) << paged;
+  EXPECT_EQ(fileText(bin.Path() / "env").find(mock::DefaultKey), std::string::npos);
+  EXPECT_EQ(term->Output().find("Total: 60"), std::string::npos) << "printed by the pager only";
+
+  // --no-pager, and a report that fits the window, are printed directly.
+  std::filesystem::remove(bin.Path() / "args");
+  term = PtyTerminal::Start(
+      {.Program = ZELK_BINARY, .Args = {"runs", "--no-pager"}, .Env = env, .InheritEnv = false},
+      &error);
+  ASSERT_NE(term, nullptr) << error;
+  ASSERT_TRUE(term->WaitExit());
+  EXPECT_NE(term->Output().find("Total: 60"), std::string::npos);
+  term = PtyTerminal::Start(
+      {.Program = ZELK_BINARY, .Args = {"runs", "--limit", "3"}, .Env = env, .InheritEnv = false},
+      &error);
+  ASSERT_NE(term, nullptr) << error;
+  ASSERT_TRUE(term->WaitExit());
+  EXPECT_NE(term->Output().find("Total: 60"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(bin.Path() / "args"));
 }
 
 // In a pipe the table keeps its full layout whatever COLUMNS says.

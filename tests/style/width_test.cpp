@@ -99,6 +99,19 @@ TEST(Pad, InPlaceFormsPadOnlyWhatFollowsTheStart) {
   }
 }
 
+// A line cut to a width ends in "…" in its last column, so that no cut passes for a whole
+// value; one that fits, and any line at width 0, comes back as it was.
+TEST(FitLine, CutsWithAnEllipsisInTheLastColumn) {
+  EXPECT_EQ(FitLine("Success rate: 87%", 17), "Success rate: 87%");
+  EXPECT_EQ(FitLine("Success rate: 87%", 15), "Success rate: …");
+  EXPECT_EQ(FitLine("Success rate: 87%", 0), "Success rate: 87%");
+  EXPECT_EQ(FitLine("日本語", 4), "日…");
+  EXPECT_EQ(FitLine("abc", 1), "…");
+  // Escape sequences take no columns and are kept, so attributes are still switched off.
+  EXPECT_EQ(FitLine("\x1b[1mabcdef\x1b[0m", 4), "\x1b[1mabc\x1b[0m…");
+  EXPECT_EQ(FitLines("short\na longer line\n", 6), "short\na lon…\n");
+}
+
 TEST(JoinVertical, StacksBlocksWithEmptyBlocksAsEmptyLines) {
   EXPECT_EQ(JoinVertical({}), "");
   EXPECT_EQ(JoinVertical({"a"}), "a");

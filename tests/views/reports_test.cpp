@@ -226,6 +226,30 @@ TEST_F(ReportTest, PerformanceWorkedExample) {
                 "      Dependencies are downloaded on every run.\n");
 }
 
+// Fitted to a narrower room the table's names give up width, then its least needed columns
+// leave; the wide view shows a name whole where the room holds it.
+TEST_F(ReportTest, PerformanceTableFitsItsRoomAndWidensOnRequest) {
+  const domain::PerformanceMetrics m = performanceExample();
+  const std::string table80 = RenderPerformance(m, kNoColor, {.Width = 80});
+  std::istringstream lines(table80);
+  bool sawHeader = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("  Pipeline ")) continue;
+    sawHeader = true;
+    EXPECT_EQ(line,
+              "  Pipeline            Rating       Median      P95     Runs  Trend          Cost");
+  }
+  EXPECT_TRUE(sawHeader);
+  EXPECT_NE(table80.find("  acme/service-wit... Critical"), std::string::npos) << table80;
+  const std::string table50 = RenderPerformance(m, kNoColor, {.Width = 50});
+  EXPECT_NE(table50.find("  Pipeline              Rating       Median  Trend\n"), std::string::npos)
+      << table50;
+  const std::string wide = RenderPerformance(m, kNoColor, {.Width = 120, .Wide = true});
+  EXPECT_NE(wide.find("  acme/service-with-a-very-long-name/test Critical"), std::string::npos)
+      << wide;
+  EXPECT_EQ(RenderPerformance(m, kNoColor, {.Width = 200}), RenderPerformance(m, kNoColor));
+}
+
 TEST_F(ReportTest, PerformanceWithoutPipelinesOrSuggestions) {
   domain::PerformanceMetrics m = performanceExample();
   m.Connections = {{.ConnectionID = "empty"}};
