@@ -91,6 +91,19 @@ TEST_F(DashboardScreenTest, ServiceErrorStaysInTheHeaderUntilAFetchSucceeds) {
   EXPECT_FALSE(term->Shows("maintenance window")) << term->Screen();
 }
 
+// A pause of an hour is not waited: the error shows at once, and "r" asks again.
+TEST_F(DashboardScreenTest, ARateLimitLongerThanAMinuteShowsAtOnceAndRFetchesAgain) {
+  server_.PushFault("/v1/runs", mock::Fault{.Status = 429, .Headers = {{"retry-after", "3600"}}});
+  std::string error;
+  auto term = PtyTerminal::Start(command({"dashboard"}), &error);
+  ASSERT_TRUE(term) << error;
+  ASSERT_TRUE(term->WaitForText("(retry after 3600s)", 3s)) << term->Screen();
+  EXPECT_FALSE(term->Shows("(refreshing...)")) << term->Screen();
+  term->Send("r");
+  ASSERT_TRUE(term->WaitForText("Total: 3", 3s)) << term->Screen();
+  EXPECT_FALSE(term->Shows("retry after")) << term->Screen();
+}
+
 TEST_F(DashboardScreenTest, ResizeRedrawsForTheNewWindow) {
   std::vector<domain::PipelineRun> runs;
   for (int i = 1; i <= 25; ++i)
