@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "api/client.hpp"
+#include "commands/background.hpp"
 #include "commands/new_client.hpp"
 #include "commands/run_filter_flags.hpp"
 #include "config/config.hpp"
@@ -42,6 +43,7 @@ Result<> runDashboard(const IO& io, api::Client client, Duration refreshInterval
   if (!io.StdoutIsTerminal) {
     return Fail("running dashboard", Error("standard output is not a terminal"));
   }
+  LearnBackground(io);
   dashboard::Model model =
       dashboard::New(std::make_shared<const api::Client>(std::move(client)), refreshInterval);
   model.filter = views::Filter{.RepoPattern = flags.Filter.Repo,

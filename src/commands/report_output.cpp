@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/background.hpp"
 #include "style/width.hpp"
 
 namespace zelk::commands {
@@ -14,7 +15,9 @@ ReportOutput::ReportOutput(IO& io, bool paged, Lines lines, PagerStarter startPa
     : io_(io),
       columns_(lines == Lines::Fitted ? io.Columns : 0),
       startPager_(std::move(startPager)),
-      deciding_(paged && io.Pager.has_value() && io.Rows > 0) {}
+      deciding_(paged && io.Pager.has_value() && io.Rows > 0) {
+  LearnBackground(io);
+}
 
 ReportOutput::~ReportOutput() { Finish(); }
 

@@ -12,6 +12,7 @@
 #include "dashboard/keymap.hpp"
 #include "dashboard/model.hpp"
 #include "dashboard/query_prompt.hpp"
+#include "style/background.hpp"
 #include "style/palette.hpp"
 #include "style/style.hpp"
 #include "style/width.hpp"
@@ -28,6 +29,8 @@ namespace zelk::dashboard {
 namespace {
 
 constexpr style::Style kSelectedRow = style::Style().Background(237);
+// On a light background the dark grey would be hard to read red labels on.
+constexpr style::Style kSelectedRowOnLight = style::Style().Background(253);
 
 // The header box (three rows), the blank line, the summary, the blank line, the blank line
 // and the status bar take 8 rows, and the table's column titles and the line counting the
@@ -66,7 +69,9 @@ std::string headerBlock(const Model& model, bool color) {
 // The selected row stands out by its background; without colour, where there is none, by
 // reverse video.
 std::string selectedRow(const std::string& row, bool color) {
-  return color ? kSelectedRow.Render(row, color) : style::Reversed(row);
+  if (!color) return style::Reversed(row);
+  const bool light = style::CurrentBackground() == style::Background::Light;
+  return (light ? kSelectedRowOnLight : kSelectedRow).Render(row, color);
 }
 
 // A service report when it has arrived, the plain loading text until then.

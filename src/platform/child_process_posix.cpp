@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 extern char** environ;
 
@@ -28,6 +29,20 @@ std::optional<std::string> FindInPath(const std::string& program) {
     if (colon == std::string_view::npos) return std::nullopt;
     dirs.remove_prefix(colon + 1);
   }
+}
+
+std::vector<char*> FoundCommand::Argv() {
+  std::vector<char*> argv;
+  for (std::string& argument : Arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+Result<FoundCommand> FindCommand(const std::vector<std::string>& command) {
+  if (command.empty()) return Fail("starting a program: no program named");
+  std::optional<std::string> path = FindInPath(command.front());
+  if (!path) return Fail(command.front() + " not found");
+  return FoundCommand{.Path = std::move(*path), .Arguments = command};
 }
 
 std::vector<char*> EnvironmentWithoutSecrets() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/error.hpp"
+
 namespace zelk::platform {
 
 // `program` itself when it names a path, else the first executable of that name in PATH.
@@ -14,5 +16,17 @@ std::optional<std::string> FindInPath(const std::string& program);
 
 // Our environment without ZELK_API_KEY, which is nobody else's to read; ends with a null.
 std::vector<char*> EnvironmentWithoutSecrets();
+
+// A program found and its arguments (the program first), ready for execve.
+struct FoundCommand {
+  std::string Path;
+  std::vector<std::string> Arguments;
+
+  // Pointers into Arguments, ending with a null.
+  std::vector<char*> Argv();
+};
+
+// `command` with its program found by FindInPath; fails with "<program> not found".
+Result<FoundCommand> FindCommand(const std::vector<std::string>& command);
 
 }  // namespace zelk::platform

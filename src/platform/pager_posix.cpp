@@ -69,14 +69,10 @@ class PosixPager final : public Pager {
 bool PagerOnPath(const std::string& program) { return FindInPath(program).has_value(); }
 
 Result<std::unique_ptr<Pager>> Pager::Start(const std::vector<std::string>& command) {
-  if (command.empty()) return Fail("starting a pager: no program named");
+  Result<FoundCommand> found = FindCommand(command);
+  if (!found) return Fail(found.error());
   const std::string& program = command.front();
-  const std::optional<std::string> path = FindInPath(program);
-  if (!path) return Fail(program + " not found");
-  std::vector<std::string> arguments = command;
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = found->Argv();
   std::vector<char*> envp = EnvironmentWithoutSecrets();
 
   int pipe[2];
@@ -91,7 +87,7 @@ Result<std::unique_ptr<Pager>> Pager::Start(const std::vector<std::string>& comm
   }
   if (pid == 0) {
     ::dup2(pipe[0], STDIN_FILENO);
-    ::execve(path->c_str(), argv.data(), envp.data());
+    ::execve(found->Path.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(pipe[0]);

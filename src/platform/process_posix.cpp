@@ -32,15 +32,10 @@ namespace {
 }  // namespace
 
 Result<> StartDetached(const std::vector<std::string>& command) {
-  if (command.empty()) return Fail("starting a program: no program named");
+  Result<FoundCommand> found = FindCommand(command);
+  if (!found) return Fail(found.error());
   const std::string& program = command.front();
-  std::optional<std::string> path = FindInPath(program);
-  if (!path) return Fail(program + " not found");
-
-  std::vector<std::string> arguments = command;
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = found->Argv();
   std::vector<char*> envp = EnvironmentWithoutSecrets();
 
   // Double fork: the short-lived middle process is reaped here at once, and the program,
@@ -49,7 +44,7 @@ Result<> StartDetached(const std::vector<std::string>& command) {
   if (middle < 0) return Fail("starting " + program + ": " + std::strerror(errno));
   if (middle == 0) {
     pid_t detached = ::fork();
-    if (detached == 0) execDetached(path->c_str(), argv.data(), envp.data());
+    if (detached == 0) execDetached(found->Path.c_str(), argv.data(), envp.data());
     ::_exit(detached < 0 ? 1 : 0);
   }
   int status = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "style/background.hpp"
 #include "style/cell_reader.hpp"
 #include "style/width.hpp"
 
@@ -27,12 +28,20 @@ std::string colorCode(int color, bool background) {
   return fmt::format("{};5;{}", background ? 48 : 38, color);
 }
 
+// The palette's bright white, which a light background swallows.
+constexpr int kBrightWhite = 15;
+constexpr std::string_view kDefaultForeground = "39";
+
 std::string sgr(bool bold, bool underline, const std::optional<int>& foreground,
-                const std::optional<int>& background) {
+                const std::optional<int>& background, Background behind) {
   std::vector<std::string> codes;
   if (bold) codes.emplace_back("1");
   if (underline) codes.emplace_back("4");
-  if (validColor(foreground)) codes.push_back(colorCode(*foreground, false));
+  if (validColor(foreground)) {
+    codes.push_back(*foreground == kBrightWhite && behind == Background::Light
+                        ? std::string(kDefaultForeground)
+                        : colorCode(*foreground, false));
+  }
   if (validColor(background)) codes.push_back(colorCode(*background, true));
   if (codes.empty()) return {};
   return fmt::format("\x1b[{}m", fmt::join(codes, ";"));
@@ -215,6 +224,10 @@ std::vector<std::string> Style::layOut(std::string_view text) const {
 std::string Reversed(std::string_view line) { return applySGR(line, "\x1b[7m"); }
 
 std::string Style::Render(std::string_view text, bool color) const {
+  return Render(text, color, CurrentBackground());
+}
+
+std::string Style::Render(std::string_view text, bool color, style::Background behind) const {
   std::string expanded = expandTabs(text);
   bool hasLayout =
       width_ > 0 || border_ || padTop_ > 0 || padRight_ > 0 || padBottom_ > 0 || padLeft_ > 0;
@@ -225,12 +238,13 @@ std::string Style::Render(std::string_view text, bool color) const {
     for (std::string_view line : splitLines(expanded)) block.emplace_back(line);
   }
 
-  std::string open = color ? sgr(bold_, underline_, foreground_, background_) : std::string{};
+  std::string open =
+      color ? sgr(bold_, underline_, foreground_, background_, behind) : std::string{};
   for (std::string& line : block) line = applySGR(line, open);
 
   if (border_) {
     std::string borderOpen =
-        color ? sgr(false, false, borderForeground_, background_) : std::string{};
+        color ? sgr(false, false, borderForeground_, background_, behind) : std::string{};
     auto edge = [&](std::string_view piece) { return applySGR(piece, borderOpen); };
     std::int64_t blockWidth = 0;
     for (const std::string& line : block) blockWidth = std::max(blockWidth, DisplayWidth(line));

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "style/background.hpp"
+
 namespace zelk::style {
 
 class Style {
@@ -48,7 +50,10 @@ class Style {
   // The text laid out by width, padding and border, each line wrapped in the style's escape
   // sequences when `color` is on (see DecideColor in color.hpp). Tabs become four blanks.
   // Lines are styled one by one so that attributes never run across a line break.
+  // Drawn for the terminal's background as learnt at start (see background.hpp).
   std::string Render(std::string_view text, bool color) const;
+  // The same for a given background: what is drawn once and kept serves either.
+  std::string Render(std::string_view text, bool color, style::Background behind) const;
 
  private:
   // The text's lines wrapped to the width and framed by the padding, still unstyled.

@@ -50,16 +50,22 @@ const Label* find(std::span<const Label> table, std::string_view word) {
 
 std::string render(const Label& label, bool color) { return label.look.Render(label.text, color); }
 
-// A label styled once with colour and once without.
+// A label styled once with colour (for a dark and for a light background) and once without.
 struct StyledLabel {
   std::string colored;
+  std::string coloredOnLight;
   std::string plain;
 
-  std::string_view In(bool color) const { return color ? colored : plain; }
+  std::string_view In(bool color) const {
+    if (!color) return plain;
+    return style::CurrentBackground() == style::Background::Light ? coloredOnLight : colored;
+  }
 };
 
 StyledLabel styleOnce(std::string_view text, style::Style look) {
-  return {.colored = look.Render(text, true), .plain = look.Render(text, false)};
+  return {.colored = look.Render(text, true, style::Background::Dark),
+          .coloredOnLight = look.Render(text, true, style::Background::Light),
+          .plain = look.Render(text, false)};
 }
 
 StyledLabel statusSymbolOf(domain::StatusClass status) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dashboard_fixture.hpp"
+#include "style/background.hpp"
 #include "style/width.hpp"
 
 namespace zelk::dashboard::testing {
@@ -237,6 +238,27 @@ TEST_F(DashboardTest, WideViewShowsNamesWholeWhereTheyFit) {
   for (const std::string& line : linesOf(narrow.View(kNow, kNoColor))) {
     EXPECT_LE(style::DisplayWidth(line), 100) << line;
   }
+}
+
+}  // namespace
+}  // namespace zelk::dashboard::testing
+
+namespace zelk::dashboard::testing {
+namespace {
+
+// On a light background the selected row is light grey, the GitHub label the terminal's own
+// foreground; on a dark or unknown one, the palette's dark grey and bright white.
+TEST_F(DashboardTest, LightBackgroundGetsALightSelectedRow) {
+  const Model model = feed(readyModel(120, 24), {fetched(manyRuns())});
+  const std::string dark = model.View(kNow, kColor);
+  EXPECT_NE(dark.find("\x1b[48;5;237m"), std::string::npos);
+  EXPECT_NE(dark.find("\x1b[97m"), std::string::npos);
+  style::SetBackground(style::Background::Light);
+  const std::string light = model.View(kNow, kColor);
+  style::SetBackground(style::Background::Unknown);
+  EXPECT_NE(light.find("\x1b[48;5;253m"), std::string::npos);
+  EXPECT_EQ(light.find("\x1b[48;5;237m"), std::string::npos);
+  EXPECT_EQ(light.find("\x1b[97m"), std::string::npos);
 }
 
 }  // namespace

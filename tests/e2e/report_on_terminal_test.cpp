@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -154,6 +155,56 @@ TEST_F(ReportOnTerminalTest, ATallReportGoesThroughLessWithoutTheKey) {
   EXPECT_NE(term->Output().find("Total: 60"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(bin.Path() / "args"));
 }
+
+struct BackgroundCase {
+  std::string name;
+  std::vector<std::string> env;
+  std::string answer;
+  bool brightWhite;
+};
+
+void PrintTo(const BackgroundCase& c, std::ostream* os) { *os << c.name; }
+
+class BackgroundTest : public ReportOnTerminalTest,
+                       public ::testing::WithParamInterface<BackgroundCase> {};
+
+// GitHub's label is bright white on a dark or unknown background, the terminal's own
+// foreground on a light one; a terminal that does not answer costs no more than the bound.
+TEST_P(BackgroundTest, BrightWhiteOnlyWhereItShows) {
+  const BackgroundCase& c = GetParam();
+  std::string error;
+  const auto started = std::chrono::steady_clock::now();
+  auto term = PtyTerminal::Start({.Program = ZELK_BINARY,
+                                  .Args = {"runs", "--limit", "5"},
+                                  .Env = environment(c.env),
+                                  .InheritEnv = false,
+                                  .Cols = 100,
+                                  .BackgroundAnswer = c.answer},
+                                 &error);
+  ASSERT_NE(term, nullptr) << error;
+  const auto exit = term->WaitExit();
+  ASSERT_TRUE(exit && exit->Exited && exit->Code == 0) << term->Screen();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+  const std::string& out = term->Output();
+  ASSERT_NE(out.find("GH"), std::string::npos) << term->Screen();
+  EXPECT_EQ(out.find("\x1b[97m") != std::string::npos, c.brightWhite);
+  EXPECT_EQ(out.find("\x1b[39mGH") != std::string::npos, !c.brightWhite);
+  // The answer was read, not left as typed input: nothing of it on screen.
+  EXPECT_EQ(term->Screen().find("rgb:"), std::string::npos) << term->Screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Themes, BackgroundTest,
+    ::testing::Values(BackgroundCase{"NoAnswerKeepsThePalette", {}, "", true},
+                      BackgroundCase{"WhiteAnswer", {}, "\x1b]11;rgb:ffff/ffff/ffff\x1b\\", false},
+                      BackgroundCase{"BlackAnswer", {}, "\x1b]11;rgb:0000/0000/0000\x07", true},
+                      BackgroundCase{"ThemeLight", {"ZELK_THEME=light"}, "", false},
+                      BackgroundCase{"ThemeDarkWinsOverTheAnswer",
+                                     {"ZELK_THEME=dark"},
+                                     "\x1b]11;rgb:ffff/ffff/ffff\x1b\\",
+                                     true},
+                      BackgroundCase{"LightColorFgBg", {"COLORFGBG=0;15"}, "", false}),
+    [](const auto& tested) { return tested.param.name; });
 
 // In a pipe the table keeps its full layout whatever COLUMNS says.
 TEST_F(ReportOnTerminalTest, APipeKeepsTheFullLayout) {

@@ -90,6 +90,7 @@ std::unique_ptr<PtyTerminal> PtyTerminal::Start(const PtyCommand& command, std::
   if (ioctl(terminal->master_, TIOCSWINSZ, &size) != 0) return fail("setting the window size");
   if (tcgetattr(terminal->slave_, &terminal->initialModes_) != 0) return fail("reading modes");
   terminal->screen_ = std::make_unique<VirtualScreen>(command.Rows, command.Cols);
+  terminal->backgroundAnswer_ = command.BackgroundAnswer;
   terminal->screen_->OnReply([master = terminal->master_](std::string_view reply) {
     [[maybe_unused]] const auto ignored = write(master, reply.data(), reply.size());
   });
@@ -142,7 +143,12 @@ void PtyTerminal::pump(std::chrono::milliseconds wait) {
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) return;
     output_.append(buffer, static_cast<std::size_t>(count));
-    screen_->Write(std::string_view(buffer, static_cast<std::size_t>(count)));
+    const std::string_view bytes(buffer, static_cast<std::size_t>(count));
+    // The emulator does not know the question; the answer goes before its own replies.
+    if (!backgroundAnswer_.empty() && bytes.find("\x1b]11;?") != std::string_view::npos) {
+      static_cast<void>(write(master_, backgroundAnswer_.data(), backgroundAnswer_.size()));
+    }
+    screen_->Write(bytes);
   }
 }
 

@@ -29,6 +29,9 @@ struct PtyCommand {
   std::string WorkDir;     // empty: this process's working directory
   int Rows = 24;
   int Cols = 80;
+  // What the terminal answers when asked for its background colour (OSC 11), as a terminal
+  // with that background would, ahead of what it answers after; empty: it does not answer.
+  std::string BackgroundAnswer;
 };
 
 // How a program ended.
@@ -99,6 +102,7 @@ class PtyTerminal {
   // Reads whatever output is available within `wait` into the emulator.
   void pump(std::chrono::milliseconds wait);
 
+  std::string backgroundAnswer_;
   int master_ = -1;
   int slave_ = -1;  // kept open so the terminal's modes stay readable after the program ends
   pid_t pid_ = -1;
