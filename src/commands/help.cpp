@@ -86,7 +86,8 @@ std::vector<FlagEntry> FlagEntries(const CLI::App& app) {
   std::ranges::sort(flags, {}, [](const CLI::Option* option) { return sortKey(*option); });
   std::vector<FlagEntry> entries;
   for (const CLI::Option* flag : flags) {
-    entries.push_back({flagNames(*flag), flag->get_description() + defaultNote(*flag)});
+    entries.push_back({flagNames(*flag), flag->get_description() + defaultNote(*flag),
+                       flag->get_lnames().empty() ? "" : flag->get_lnames().front()});
   }
   return entries;
 }

@@ -15,6 +15,8 @@ namespace zelk::commands {
 struct FlagEntry {
   std::string Names;
   std::string Description;
+  // The long name without its dashes ("period"); empty for a flag with a short form only.
+  std::string Long;
 };
 
 // The text above the usage block: the long description, or the short one without it.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "commands/help.hpp"
+#include "commands/offered_values.hpp"
 #include "core/text.hpp"
 
 namespace zelk::commands {
@@ -72,12 +73,26 @@ std::string descriptionSection(const std::string& description) {
   return section;
 }
 
-std::string optionsSection(const Command& command) {
+// The words a flag takes, from the same lists as completion and the warnings, on a line of
+// their own under the flag's help text (which help shows alone).
+std::string offeredValuesLine(const std::string& path, const FlagEntry& flag) {
+  const std::size_t firstBlank = path.find(' ');
+  if (firstBlank == std::string::npos) return "";
+  const auto offered = ValuesOffered(std::string_view(path).substr(firstBlank + 1), flag.Long);
+  if (!offered) return "";
+  std::string words;
+  for (const std::string& word : offered->Words) words += (words.empty() ? "" : ", ") + word;
+  const char* what = offered->CommaList ? "A comma-separated list of" : "One of";
+  return ".br\n" + roff(fmt::format("{}: {}", what, words)) + "\n";
+}
+
+std::string optionsSection(const Command& command, const std::string& path) {
   const std::vector<FlagEntry> flags = FlagEntries(*command.App);
   if (flags.empty()) return "";
   std::string section = ".SH OPTIONS\n";
   for (const FlagEntry& flag : flags) {
     section += fmt::format(".TP\n\\fB{}\\fR\n{}\n", roff(flag.Names), roff(flag.Description));
+    section += offeredValuesLine(path, flag);
   }
   return section;
 }
@@ -120,7 +135,7 @@ std::string pageText(const Command& command, const std::string& parentPath, cons
   text += fmt::format(".SH SYNOPSIS\n.nf\n{}\n.fi\n", roff(UsageLine(command, parentPath)));
   text += descriptionSection(Description(command));
   text += commandsSection(command);
-  text += optionsSection(command);
+  text += optionsSection(command, path);
   text += seeAlsoSection(command, parentPath, path);
   return text;
 }

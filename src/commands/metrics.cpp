@@ -11,6 +11,7 @@
 #include "commands/report_output.hpp"
 #include "views/cost_report.hpp"
 #include "views/dora_report.hpp"
+#include "views/filter_warnings.hpp"
 #include "views/performance_report.hpp"
 
 namespace zelk::commands {
@@ -50,6 +51,11 @@ Command newMetricsCmd(std::string_view use, std::string_view shortDescription,
     if (!client) return Fail(client.error());
     auto metrics = ((*client).*endpoint)(*filter);
     if (!metrics) return Fail(metrics.error());
+    // The service takes the list as typed; a word it cannot know only thins the figures, so
+    // the report is printed all the same, with the word named.
+    for (const std::string& warning : views::ProviderListWarnings(filter->Providers)) {
+      io.Err << warning << "\n";
+    }
     if (*json) {
       PrintJson(io, *metrics);
       return {};

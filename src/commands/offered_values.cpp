@@ -1,6 +1,7 @@
 #include "commands/offered_values.hpp"
 
-#include "commands/filter_values.hpp"
+#include "domain/provider.hpp"
+#include "domain/run_status.hpp"
 
 namespace zelk::commands {
 namespace {
@@ -13,11 +14,12 @@ std::vector<std::string> words(const std::array<std::string_view, N>& known) {
 }  // namespace
 
 std::optional<OfferedValues> ValuesOffered(std::string_view command, std::string_view flag) {
-  if (command == "runs" && flag == "status") return OfferedValues{words(kRunStatuses)};
-  if (command == "runs" && flag == "providers") return OfferedValues{words(kProviders)};
+  const bool filtersRuns = command == "runs" || command == "dashboard";
+  if (filtersRuns && flag == "status") return OfferedValues{words(domain::kRunStatuses)};
+  if (filtersRuns && flag == "providers") return OfferedValues{words(domain::kProviders)};
   if ((command == "dora" || command == "costs" || command == "performance") &&
       flag == "providers") {
-    return OfferedValues{words(kProviders), true};
+    return OfferedValues{words(domain::kProviders), true};
   }
   return std::nullopt;
 }

@@ -6,12 +6,12 @@
 #include <memory>
 #include <utility>
 
-#include "commands/filter_values.hpp"
 #include "commands/json_flag.hpp"
 #include "commands/new_client.hpp"
 #include "commands/report_output.hpp"
 #include "commands/run_filter_flags.hpp"
 #include "core/clock.hpp"
+#include "views/filter_warnings.hpp"
 #include "views/listings.hpp"
 #include "views/runs_table.hpp"
 
@@ -75,7 +75,8 @@ Command NewRunsCmd() {
         flags->Period, flags->Json ? api::Client::Jobs::kept : api::Client::Jobs::dropped);
     if (!list) return Fail(list.error());
     const RunFilterFlags& filter = flags->Filter;
-    for (const std::string& warning : FilterWarnings(filter.Status, filter.Providers)) {
+    for (const std::string& warning :
+         views::FilterWarnings(*list, filter.Status, filter.Providers)) {
       io.Err << warning << "\n";
     }
     if (!filter.Status.empty() || !filter.Providers.empty() || !filter.Repo.empty()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/error.hpp"
+#include "core/text.hpp"
 
 namespace zelk::commands {
 
@@ -19,9 +20,5 @@ std::vector<std::string> SuggestionsFor(std::string_view word,
 // "\n\t<name>" per suggestion when there are any.
 Error UnknownCommand(std::string_view word, const std::string& path,
                      const std::vector<std::string>& names);
-
-// `text` in double quotes, with quotes, backslashes and control characters escaped, so
-// that what the user typed cannot steer the terminal when it is echoed back.
-std::string Quote(std::string_view text);
 
 }  // namespace zelk::commands

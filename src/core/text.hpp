@@ -50,4 +50,8 @@ bool IsUnicodeSpace(char32_t c);
 // The text without the well-formed white space characters at either end.
 std::string_view TrimUnicodeSpace(std::string_view text);
 
+// `text` in double quotes, with quotes, backslashes and control characters escaped, so
+// that what the user typed cannot steer the terminal when it is echoed back.
+std::string Quote(std::string_view text);
+
 }  // namespace zelk

@@ -3,11 +3,9 @@
 namespace zelk::domain {
 
 StatusClass ClassifyStatus(std::string_view status) {
-  if (status == "success") return StatusClass::Success;
-  if (status == "failure") return StatusClass::Failure;
-  if (status == "running") return StatusClass::Running;
-  if (status == "cancelled") return StatusClass::Cancelled;
-  if (status == "queued" || status == "pending") return StatusClass::Queued;
+  for (const StatusWord& known : kStatusWords) {
+    if (known.Word == status) return known.Class;
+  }
   return StatusClass::Other;
 }
 

@@ -2,6 +2,8 @@
 // classes that every rule (symbols, counts, rates, failures) reasons about.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,8 +15,31 @@ using RunStatus = std::string;
 
 enum class StatusClass : std::uint8_t { Running, Queued, Success, Failure, Cancelled, Other };
 
-// Compared exactly, case included: "queued" and "pending" are both Queued; a word the service
-// may add later is Other.
+struct StatusWord {
+  std::string_view Word;
+  StatusClass Class;
+};
+
+// Every status word a run or job can carry, in the order a run goes through them: the filters
+// warn with it, completion offers it, and ClassifyStatus sorts by it.
+inline constexpr std::array<StatusWord, 6> kStatusWords{{
+    {"queued", StatusClass::Queued},
+    {"pending", StatusClass::Queued},
+    {"running", StatusClass::Running},
+    {"success", StatusClass::Success},
+    {"failure", StatusClass::Failure},
+    {"cancelled", StatusClass::Cancelled},
+}};
+
+// The words of kStatusWords alone.
+inline constexpr std::array<std::string_view, kStatusWords.size()> kRunStatuses = [] {
+  std::array<std::string_view, kStatusWords.size()> words{};
+  for (std::size_t i = 0; i < words.size(); ++i) words[i] = kStatusWords[i].Word;
+  return words;
+}();
+
+// Compared exactly, case included, against kStatusWords: "queued" and "pending" are both
+// Queued; a word the service may add later is Other.
 StatusClass ClassifyStatus(std::string_view status);
 
 // Success, Failure and Cancelled: the run will not change any more.

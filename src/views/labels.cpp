@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "domain/provider.hpp"
 #include "style/palette.hpp"
 #include "views/text_cut.hpp"
 
@@ -17,11 +18,11 @@ struct Label {
   style::Style look;
 };
 
-constexpr Label kProviders[] = {
-    {"github", "GH", style::ProviderGitHub},
-    {"gitlab", "GL", style::ProviderGitLab},
-    {"bitbucket", "BB", style::ProviderBitbucket},
-    {"jenkins", "JK", style::ProviderJenkins},
+constexpr Label kProviderLabels[] = {
+    {domain::kGitHub, "GH", style::ProviderGitHub},
+    {domain::kGitLab, "GL", style::ProviderGitLab},
+    {domain::kBitbucket, "BB", style::ProviderBitbucket},
+    {domain::kJenkins, "JK", style::ProviderJenkins},
 };
 
 constexpr Label kRatings[] = {
@@ -111,11 +112,11 @@ std::string_view StatusSymbolView(const domain::RunStatus& status, bool color) {
 std::string_view ProviderLabelView(std::string_view provider, bool color) {
   static const std::vector<StyledLabel> labels = [] {
     std::vector<StyledLabel> all;
-    for (const Label& label : kProviders) all.push_back(styleOnce(label.text, label.look));
+    for (const Label& label : kProviderLabels) all.push_back(styleOnce(label.text, label.look));
     return all;
   }();
-  const Label* label = find(kProviders, provider);
-  return label ? labels[static_cast<std::size_t>(label - std::begin(kProviders))].In(color)
+  const Label* label = find(kProviderLabels, provider);
+  return label ? labels[static_cast<std::size_t>(label - std::begin(kProviderLabels))].In(color)
                : Utf8Prefix(provider, 4);
 }
 

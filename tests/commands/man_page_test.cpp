@@ -123,6 +123,30 @@ TEST_F(ManPageTree, GroupPageListsSubcommandsAndPointsAtTheirPages) {
       << page->Text;
 }
 
+// The words come from the lists that completion offers and the warnings name, so a page never
+// lists fewer statuses than the records carry.
+TEST_F(ManPageTree, FlagsWithKnownWordsListThem) {
+  struct Case {
+    std::string page;
+    std::string entry;
+  };
+  for (const Case& c : {
+           Case{"zelk-runs.1",
+                "\\fB\\-\\-status text\\fR\nFilter by status (success,failure,running,cancelled)\n"
+                ".br\nOne of: queued, pending, running, success, failure, cancelled\n"},
+           Case{"zelk-dashboard.1",
+                "\\fB\\-\\-providers text\\fR\nFilter by provider\n.br\n"
+                "One of: github, gitlab, bitbucket, jenkins\n"},
+           Case{"zelk-dora.1",
+                "\\fB\\-\\-providers text\\fR\nFilter by provider\n.br\n"
+                "A comma\\-separated list of: github, gitlab, bitbucket, jenkins\n"},
+       }) {
+    const ManPage* page = findPage(pages_, c.page);
+    ASSERT_NE(page, nullptr) << c.page;
+    EXPECT_NE(page->Text.find(c.entry), std::string::npos) << page->Text;
+  }
+}
+
 TEST_F(ManPageTree, LaidOutParagraphsKeepTheirLines) {
   // The root's table of commands is indented in its help; filling it would run it together.
   const std::string& root = pages_.front().Text;

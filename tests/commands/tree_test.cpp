@@ -288,7 +288,9 @@ TEST_F(TreeTest, BashCompletionCompletesCommandsFlagsAndKnownValues) {
        "runs -h --help -v --version"},
       {"zelk r", "repos run runs"},
       {"zelk runs --p", "--period --providers"},
-      {"zelk runs --status \"\"", "pending running success failure cancelled"},
+      {"zelk runs --status \"\"", "queued pending running success failure cancelled"},
+      {"zelk dashboard --status q", "queued"},
+      {"zelk dashboard --providers b", "bitbucket"},
       {"zelk runs --status f", "failure"},
       {"zelk runs --providers g", "github gitlab"},
       // The runs filters compare one word; the metrics pass a list on to the service.
@@ -324,7 +326,7 @@ TEST_F(TreeTest, EveryShellGetsAScriptNamingEveryCommandFlagAndKnownValue) {
     Outcome script = run({"completion", std::string(shell)});
     ASSERT_TRUE(script.Ok) << shell;
     for (std::string_view word : {"connections", "performance", "new-window", "providers", "dora",
-                                  "position", "cancelled", "jenkins"}) {
+                                  "position", "queued", "cancelled", "jenkins"}) {
       EXPECT_NE(script.Out.find(word), std::string::npos) << shell << " lacks " << word;
     }
   }

@@ -1,6 +1,7 @@
 // The real zelk binary used from scripts against a local service: --json of every command
 // against its report, --limit and --wide, the filter warnings, --exit-status and --watch in a
 // pipe and on a terminal.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <simdjson.h>
 
@@ -324,36 +325,50 @@ TEST_F(ScriptingTest, LimitOfZeroOrLessIsRefusedBeforeAnyRequest) {
   EXPECT_TRUE(server_.Requests().empty());
 }
 
-TEST_F(ScriptingTest, FilterValuesThatNoRunCanHaveAreNamedOnStderr) {
-  server_.SetFixture("/v1/runs", 200, kThreeRuns);
+// A warning only where it explains an empty table: a known word, or one that runs of this
+// service do carry ("Failure", "GitLab"), is filtered on in silence.
+TEST_F(ScriptingTest, FilterValuesThatNoRunHasAreNamedOnStderr) {
+  domain::PipelineRun serviceWords = fixtureRun("105", "Failure");
+  serviceWords.Provider = "GitLab";
+  server_.SetFixture(
+      "/v1/runs", 200,
+      envelope(wire::ToJson(
+          std::vector<domain::PipelineRun>{
+              fixtureRun("101", "success"), fixtureRun("102", "failure"),
+              fixtureRun("103", "running"), fixtureRun("104", "queued"), serviceWords},
+          wire::JsonLayout::Compact)));
   const std::string statuses =
-      "warning: no run has status \"failed\"; statuses are pending, running, success, failure, "
-      "cancelled\n";
+      "warning: no run has status \"failed\"; statuses are queued, pending, running, success, "
+      "failure, cancelled\n";
   const std::string providers =
       "warning: no run has provider \"GitHub\"; providers are github, gitlab, bitbucket, "
       "jenkins\n";
   struct Case {
     std::vector<std::string> args;
     std::string err;
+    int total;
   };
   for (const Case& c : {
-           Case{{"runs", "--status", "failed"}, statuses},
-           Case{{"runs", "--providers", "GitHub"}, providers},
-           Case{{"runs", "--status", "failed", "--providers", "GitHub"}, statuses + providers},
+           Case{{"runs", "--status", "failed"}, statuses, 0},
+           Case{{"runs", "--providers", "GitHub"}, providers, 0},
+           Case{{"runs", "--status", "failed", "--providers", "GitHub"}, statuses + providers, 0},
            Case{{"runs", "--status", "success,failure"},
-                "warning: no run has status \"success,failure\"; statuses are pending, running, "
-                "success, failure, cancelled\n"},
-           Case{{"runs", "--status", "failure", "--providers", "github"}, ""},
-           Case{{"runs", "--status", "cancelled"}, ""},
+                "warning: no run has status \"success,failure\"; statuses are queued, pending, "
+                "running, success, failure, cancelled\n",
+                0},
+           Case{{"runs", "--status", "queued"}, "", 1},
+           Case{{"runs", "--status", "Failure"}, "", 1},
+           Case{{"runs", "--providers", "GitLab"}, "", 1},
+           Case{{"runs", "--status", "Failure", "--providers", "github"}, "", 0},
+           Case{{"runs", "--status", "failure", "--providers", "github"}, "", 1},
+           Case{{"runs", "--status", "cancelled"}, "", 0},
        }) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     const ProgramResult result = zelk(c.args);
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_EQ(result.Err, c.err);
     // The comparison stays exact: a wrong word still keeps no run.
-    if (!c.err.empty()) {
-      EXPECT_TRUE(result.Out.starts_with("Total: 0  │")) << result.Out;
-    }
+    EXPECT_TRUE(result.Out.starts_with(fmt::format("Total: {}  │", c.total))) << result.Out;
   }
 }
 
