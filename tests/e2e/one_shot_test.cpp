@@ -222,11 +222,29 @@ TEST_F(OneShotTest, MetricsCommandsPrintTheirReports) {
     "repositoryBreakdown":[{"repository":"acme/web","runCount":20,"computeCostUsd":12.5,
                             "wasteCostUsd":0.75,"wastePercentage":6}]}})");
   server_.SetFixture("/v1/metrics/performance", 200, performanceFixture());
+  // The provider list goes to the service as typed; a word it cannot know is named, and the
+  // report stays the service's.
+  const auto unknown = [](const std::string& word) {
+    return "warning: unknown provider \"" + word +
+           "\"; providers are github, gitlab, bitbucket, jenkins\n";
+  };
+  struct Case {
+    std::vector<std::string> flags;
+    std::string err;
+  };
   for (const std::string command : {"dora", "costs", "performance"}) {
-    ProgramResult result = zelk({command});
-    EXPECT_EQ(result.ExitCode, 0) << command << ": " << result.Err;
-    EXPECT_EQ(result.Out, expectedMetrics(command)) << command;
-    EXPECT_EQ(result.Err, "");
+    for (const Case& c :
+         {Case{{}, ""}, Case{{"--providers", "github,gitlab"}, ""},
+          Case{{"--providers", "nosuch"}, unknown("nosuch")},
+          Case{{"--providers", "github,GitLab,,nosuch,"}, unknown("GitLab") + unknown("nosuch")}}) {
+      std::vector<std::string> args{command};
+      args.insert(args.end(), c.flags.begin(), c.flags.end());
+      SCOPED_TRACE(::testing::PrintToString(args));
+      ProgramResult result = zelk(args);
+      EXPECT_EQ(result.ExitCode, 0) << result.Err;
+      EXPECT_EQ(result.Out, expectedMetrics(command));
+      EXPECT_EQ(result.Err, c.err);
+    }
   }
 }
 
