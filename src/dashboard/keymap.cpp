@@ -156,10 +156,17 @@ Step openQueryPrompt(const Model& model, TimePoint) {
   return {std::move(next), {}};
 }
 
-Step clearQuery(const Model& model, TimePoint) {
-  if (model.query.empty()) return unchanged(model);
+// The typed filter first, then the one the command line started with: each esc takes back
+// one, so the whole list is at most two presses away.
+Step clearFilter(const Model& model, TimePoint) {
   Model next = model;
-  next.query.clear();
+  if (!next.query.empty()) {
+    next.query.clear();
+  } else if (next.filter.IsActive()) {
+    next.filter = {};
+  } else {
+    return unchanged(model);
+  }
   return {WithVisibleRuns(std::move(next), model.filteredRuns()), {}};
 }
 
@@ -212,7 +219,7 @@ const std::vector<Binding>& Keymap() {
        "wide view: names whole where they fit",
        {},
        Screen::Table | Screen::Analysis},
-      {{{"esc", clearQuery}}, "esc", "clear the filter", {}, Screen::Table},
+      {{{"esc", clearFilter}}, "esc", "clear the filter", {}, Screen::Table},
       {{{"pgdown", selectPageDown}, {"pgup", selectPageUp}},
        "pgup/pgdown",
        "page through runs",

@@ -82,8 +82,8 @@ struct Model {
   bool wideView = false;
   // The prompt at the bottom takes the keys as the text of `query`.
   bool queryPromptOpen = false;
-  // The runs table shows only runs whose repository, pipeline or branch contains this, in
-  // any letter case.
+  // The runs table shows only runs whose repository, pipeline or branch contains this, or
+  // whose status or provider is this, in any letter case.
   std::string query;
   // Ring the bell and send desktop notifications when runs newly fail (--notify).
   bool alertNewFailures = false;
@@ -100,6 +100,9 @@ struct Model {
   bool runsReceived = false;
   // How many runs `query` chose from: `filter` applied to `runs`.
   std::size_t runsBeforeQuery = 0;
+  // Why `filter` may show nothing: its status or provider is no known word and no fetched run
+  // carries it. Kept with visibleRuns; shown in the header until the filter changes.
+  std::vector<std::string> filterWarnings;
   // Called with the new failures after each successful fetch that has a list to compare
   // with; tests observe it here.
   FailureNotifier notify = views::NotifyFailures;

@@ -9,6 +9,7 @@
 #include "dashboard/model.hpp"
 #include "dashboard/query_prompt.hpp"
 #include "domain/run_key.hpp"
+#include "views/filter_warnings.hpp"
 #include "views/run_query.hpp"
 #include "views/runs_table.hpp"
 
@@ -117,6 +118,8 @@ domain::SelectedRuns Model::filteredRuns() const { return visibleRuns; }
 Model WithVisibleRuns(Model model, const domain::SelectedRuns& before) {
   const domain::SelectedRuns filtered = model.filter.Apply(model.runs);
   model.runsBeforeQuery = filtered->size();
+  model.filterWarnings =
+      views::FilterWarnings(*model.runs, model.filter.Status, model.filter.Provider);
   model.visibleRuns = views::ApplyQuery(filtered, model.query);
   model.counts = views::CountRuns(model.visibleRuns->Runs());
   model.selectedIdx = followSelection(before, model.selectedIdx, model.visibleRuns);

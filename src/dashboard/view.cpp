@@ -55,6 +55,9 @@ std::string headerBlock(const Model& model, bool color) {
   std::string title = "Pipeline Dashboard";
   if (model.loading) title += "  (refreshing...)";
   if (model.err) title += "  " + style::ErrorText.Render(model.err->Text(), color);
+  for (const std::string& warning : model.filterWarnings) {
+    title += "  " + style::ErrorText.Render(warning, color);
+  }
   if (model.unseenFailures > 0) {
     title += "  " +
              style::ErrorText.Render(fmt::format("{} new failure(s)", model.unseenFailures), color);

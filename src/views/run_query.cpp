@@ -16,6 +16,13 @@ bool containsIgnoringCase(std::string_view text, std::string_view lowered) {
                      [](char a, char b) { return AsciiLower(a) == b; }) != text.end();
 }
 
+// "failure" or "gitlab" typed whole names the runs of that status or provider; a piece of
+// one ("fail") does not, or every "run" typed would also pick the running runs.
+bool namesStatusOrProvider(const domain::PipelineRun& run, std::string_view lowered) {
+  return EqualIgnoringAsciiCase(run.Status, lowered) ||
+         EqualIgnoringAsciiCase(run.Provider, lowered);
+}
+
 }  // namespace
 
 domain::SelectedRuns ApplyQuery(const domain::SelectedRuns& runs, std::string_view query) {
@@ -25,7 +32,7 @@ domain::SelectedRuns ApplyQuery(const domain::SelectedRuns& runs, std::string_vi
       runs->Where([&lowered](const domain::PipelineRun& run) {
         return containsIgnoringCase(run.Repository, lowered) ||
                containsIgnoringCase(run.Pipeline, lowered) ||
-               containsIgnoringCase(run.Branch, lowered);
+               containsIgnoringCase(run.Branch, lowered) || namesStatusOrProvider(run, lowered);
       }));
 }
 

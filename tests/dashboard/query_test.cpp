@@ -105,5 +105,67 @@ TEST_F(QueryTest, CommandLineFilterSelectsRunsAndShowsInTheStatusBar) {
   EXPECT_EQ(linesOf(model.View(kNow, kNoColor))[6], "filter: web (2 of 3 runs)");
 }
 
+TEST_F(QueryTest, AWholeStatusOrProviderWordSelectsItsRuns) {
+  std::vector<domain::PipelineRun> runs = fiveRuns();
+  runs[4].Provider = "gitlab";
+  const Model model = feed(readyModel(120, 30), {fetched(runs)});
+  struct Case {
+    std::vector<std::string> keys;
+    std::vector<std::string> ids;
+  };
+  for (const Case& c : {
+           Case{{"/", "f", "a", "i", "l", "u", "r", "e"}, {"4"}},
+           Case{{"/", "F", "A", "I", "L", "U", "R", "E"}, {"4"}},
+           Case{{"/", "r", "u", "n", "n", "i", "n", "g"}, {"5"}},
+           Case{{"/", "g", "i", "t", "l", "a", "b"}, {"5"}},
+           // A piece of a word is no word: "fail" is in no repository, pipeline or branch.
+           Case{{"/", "f", "a", "i", "l"}, {}},
+       }) {
+    SCOPED_TRACE(::testing::PrintToString(c.keys));
+    EXPECT_EQ(idsOf(press(model, c.keys)), c.ids);
+  }
+}
+
+TEST_F(QueryTest, EscClearsTheTypedFilterThenTheCommandLineOne) {
+  Model model = readyModel(120, 30);
+  model.filter = views::Filter{.Status = "success"};
+  model = press(feed(model, {fetched(fiveRuns())}), {"/", "w", "e", "b", "enter"});
+  EXPECT_EQ(idsOf(model), (std::vector<std::string>{"2", "3"}));
+  model = press(model, {"esc"});
+  EXPECT_EQ(idsOf(model), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_NE(model.View(kNow, kNoColor).find("Filters: status:success"), std::string::npos);
+  model = press(model, {"esc"});
+  EXPECT_EQ(idsOf(model).size(), 5u);
+  EXPECT_EQ(model.View(kNow, kNoColor).find("Filters:"), std::string::npos);
+  EXPECT_EQ(press(model, {"esc"}).currentView, ViewMode::Table) << "a third esc does nothing";
+}
+
+TEST_F(QueryTest, AStartUpFilterNoRunCanMeetIsWarnedAboutInTheHeaderUntilCleared) {
+  const std::string warning =
+      "warning: no run has status \"failed\"; statuses are queued, pending, running, success, "
+      "failure, cancelled";
+  Model model = readyModel(400, 30);
+  model.filter = views::Filter{.Status = "failed"};
+  EXPECT_EQ(model.View(kNow, kNoColor).find("warning:"), std::string::npos)
+      << "nothing is known before the first fetch";
+  model = feed(model, {fetched(fiveRuns())});
+  EXPECT_NE(linesOf(model.View(kNow, kNoColor))[1].find(warning), std::string::npos)
+      << model.View(kNow, kNoColor);
+  // Still there after a refresh and while the user types a filter of their own.
+  model = press(feed(model, {fetched(fiveRuns())}), {"/", "w", "e", "b", "enter"});
+  EXPECT_NE(model.View(kNow, kNoColor).find(warning), std::string::npos);
+  model = press(model, {"esc", "esc"});
+  EXPECT_EQ(model.View(kNow, kNoColor).find("warning:"), std::string::npos);
+
+  // A word of the service's own that its runs carry is filtered on without a warning.
+  std::vector<domain::PipelineRun> runs = fiveRuns();
+  runs[0].Status = "Failed";
+  Model ownWord = readyModel(400, 30);
+  ownWord.filter = views::Filter{.Status = "Failed"};
+  ownWord = feed(ownWord, {fetched(runs)});
+  EXPECT_EQ(idsOf(ownWord), std::vector<std::string>{"1"});
+  EXPECT_EQ(ownWord.View(kNow, kNoColor).find("warning:"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zelk::dashboard::testing

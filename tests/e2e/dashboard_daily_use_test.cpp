@@ -65,6 +65,42 @@ TEST_F(DailyUseTest, SlashFiltersAsTheUserTypesAndEscClears) {
   EXPECT_FALSE(term->Shows("filter:")) << term->Screen();
 }
 
+// A start-up filter that no run can meet says why the table is empty, in the header, until
+// esc clears it; one that runs do meet says nothing.
+TEST_F(DailyUseTest, AStartUpFilterNoRunCanMeetIsNamedInTheHeader) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string warning;
+  };
+  for (const Case& c : {
+           Case{{"dashboard", "--status", "failed"},
+                "warning: no run has status \"failed\"; statuses are queued, pending, running, "
+                "success, failure, cancelled"},
+           Case{{"dashboard", "--providers", "GitHub"},
+                "warning: no run has provider \"GitHub\"; providers are github, gitlab, "
+                "bitbucket, jenkins"},
+           Case{{"dashboard", "--status", "queued"}, ""},
+       }) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    std::string error;
+    auto term = PtyTerminal::Start(command(c.args, 24, 160), &error);
+    ASSERT_TRUE(term) << error;
+    ASSERT_TRUE(term->WaitUntil([](PtyTerminal& t) {
+      return t.Shows("Total: 0") && !t.Shows("(refreshing...)");
+    })) << term->Screen();
+    if (c.warning.empty()) {
+      EXPECT_FALSE(term->Shows("warning:")) << term->Screen();
+    } else {
+      EXPECT_TRUE(term->Shows(c.warning)) << term->Screen();
+      term->Send(kEsc);
+      ASSERT_TRUE(term->WaitForText("acme/web")) << term->Screen();
+      EXPECT_FALSE(term->Shows("warning:")) << term->Screen();
+    }
+    term->Send("q");
+    EXPECT_TRUE(term->WaitExit().has_value());
+  }
+}
+
 TEST_F(DailyUseTest, EndReachesTheLastRunAndCountsTheRunsAbove) {
   std::vector<domain::PipelineRun> runs;
   for (int i = 1; i <= 60; ++i) {
