@@ -48,18 +48,22 @@ void reportSaved(IO& io, const config::SavedKey& saved) {
 
 }  // namespace
 
-Result<> runLogin(IO& io, const std::string& validationURL, config::KeyStorage storage) {
+Result<> runLogin(IO& io, const std::string& builtInURL, config::KeyStorage storage) {
   auto line = promptForKey(io);
   if (!line) return Fail(line.error());
   const std::string key(TrimUnicodeSpace(*line));
   if (!key.starts_with(kKeyPrefix)) {
     return Fail("invalid API key: must start with '" + std::string(kKeyPrefix) + "'");
   }
-  if (auto checked = api::Client::New(validationURL, key).ListConnections(); !checked) {
-    return Fail("API key validation failed", std::move(checked.error()));
-  }
   auto config = config::Load();
   if (!config) return Fail(config.error());
+  // The key is checked by the service that every later command sends it to, so a key for a
+  // staging or self-hosted service never reaches the public one.
+  const std::string& checkURL =
+      config->APIURL == config::DefaultAPIURL() ? builtInURL : config->APIURL;
+  if (auto checked = api::Client::New(checkURL, key).ListConnections(); !checked) {
+    return Fail("API key validation failed", std::move(checked.error()));
+  }
   auto saved = config::SaveAPIKey(std::move(*config), key, storage);
   if (!saved) return Fail(saved.error());
   reportSaved(io, *saved);

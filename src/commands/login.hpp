@@ -22,10 +22,10 @@ inline constexpr std::string_view kLoginShort = "Authenticate with Zelkora";
 
 Command NewLoginCmd();
 
-// The dialogue itself, checking the key against `validationURL`: the command passes the
-// built-in service address (never the configured one, so a tampered api_url cannot collect
-// keys); tests pass a local service's.
-Result<> runLogin(IO& io, const std::string& validationURL,
+// The dialogue itself, checking the key at the configuration's api_url, where the commands
+// will send it, or at `builtInURL` when the file names none: the command passes the built-in
+// service address, tests a local service's in its place.
+Result<> runLogin(IO& io, const std::string& builtInURL,
                   config::KeyStorage storage = config::KeyStorage::SystemStoreFirst);
 
 }  // namespace zelk::commands

@@ -93,15 +93,35 @@ TEST_F(LoginTest, WithoutAKeyringTheFileHoldsTheKeyAndOnlyTheFallbackIsAnnounced
   }
 }
 
-TEST_F(LoginTest, KeepsTheOtherSettingsAndChecksWithTheGivenServiceNotTheStoredOne) {
+// A key for a staging or self-hosted service is checked there, where the commands will send
+// it; the built-in address (server_ stands in for it) never sees it.
+TEST_F(LoginTest, ChecksTheKeyAtTheConfiguredServiceAndKeepsTheOtherSettings) {
+  mock::Server configured;
+  configured.SetKey(std::string(kGoodKey));
+  ASSERT_TRUE(configured.Start());
   std::filesystem::create_directories(configFile().parent_path());
-  std::ofstream(configFile()) << "api_url: http://127.0.0.1:1\napi_key: zk_old\n"
-                                 "refresh_interval: 30\n";
+  std::ofstream(configFile()) << "api_url: " << configured.BaseURL()
+                              << "\napi_key: zk_old\nrefresh_interval: 30\n";
   Outcome outcome = login(std::string(kGoodKey) + "\n");
   ASSERT_TRUE(outcome.Ok) << outcome.Error;
-  EXPECT_EQ(checkedKey(), "Bearer " + std::string(kGoodKey));
-  EXPECT_EQ(configText(), "api_url: http://127.0.0.1:1\napi_key: " + std::string(kGoodKey) +
-                              "\nrefresh_interval: 30\n");
+  ASSERT_EQ(configured.Requests().size(), 1u);
+  EXPECT_EQ(configured.Requests().front().Target, "/v1/connections");
+  EXPECT_EQ(configured.Requests().front().Header("Authorization"),
+            "Bearer " + std::string(kGoodKey));
+  EXPECT_TRUE(server_.Requests().empty()) << "the built-in address received the key";
+  EXPECT_EQ(configText(), "api_url: " + configured.BaseURL() +
+                              "\napi_key: " + std::string(kGoodKey) + "\nrefresh_interval: 30\n");
+}
+
+TEST_F(LoginTest, AKeyTheConfiguredServiceRefusesIsNotStoredNorSentElsewhere) {
+  std::filesystem::create_directories(configFile().parent_path());
+  const std::string file = "api_url: http://127.0.0.1:1\napi_key: zk_old\n";
+  std::ofstream(configFile()) << file;
+  Outcome outcome = login(std::string(kGoodKey) + "\n");
+  EXPECT_TRUE(outcome.Error.starts_with("API key validation failed: executing request: "))
+      << outcome.Error;
+  EXPECT_TRUE(server_.Requests().empty()) << "the built-in address received the key";
+  EXPECT_EQ(configText(), file);
 }
 
 TEST_F(LoginTest, ChecksTheTypedKeyEvenWhenTheEnvironmentHasOne) {
@@ -189,6 +209,7 @@ TEST_P(BrokenConfiguration, IsReportedAndLeftAlone) {
   Outcome outcome = login(std::string(kGoodKey) + "\n");
   EXPECT_TRUE(outcome.Error.starts_with("parsing config: line ")) << outcome.Error;
   EXPECT_EQ(configText(), GetParam());
+  EXPECT_TRUE(server_.Requests().empty()) << "a file that names no clear address gets no key";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BrokenConfiguration,

@@ -509,6 +509,23 @@ TEST_F(OneShotTest, LoginRefusesBadInputWithoutContactingAnyService) {
   }
 }
 
+// The configuration names the local service, so the key is checked there, the only service
+// that would ever be sent it; the built-in address is not reachable from the tests at all.
+TEST_F(OneShotTest, LoginChecksTheKeyAtTheConfiguredService) {
+  writeConfig("api_url: " + server_.BaseURL() + "\nrefresh_interval: 30\n");
+  ProgramResult result = zelk({"login"}, {}, std::string(mock::DefaultKey) + "\n");
+  EXPECT_EQ(result.ExitCode, 0) << result.Err;
+  EXPECT_TRUE(
+      result.Out.starts_with("Enter your API key: Authenticated successfully. Config saved "
+                             "to "))
+      << result.Out;
+  const std::vector<mock::Request> requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests.front().Target, "/v1/connections");
+  EXPECT_EQ(requests.front().Header("Authorization"), "Bearer " + std::string(mock::DefaultKey));
+  EXPECT_EQ(zelk({"repos"}).ExitCode, 0) << "the stored key works where it was checked";
+}
+
 TEST_F(OneShotTest, LoginHidesTheKeyOnATerminalAndRestoresEcho) {
   for (const std::string ending : {"\r", "\x03"}) {  // Enter, or Ctrl+C half-way
     std::string error;
