@@ -8,6 +8,7 @@
 #include "api/metrics_filter.hpp"
 #include "commands/json_flag.hpp"
 #include "commands/new_client.hpp"
+#include "commands/number_flags.hpp"
 #include "commands/report_output.hpp"
 #include "views/cost_report.hpp"
 #include "views/dora_report.hpp"
@@ -34,7 +35,7 @@ Command newMetricsCmd(std::string_view use, std::string_view shortDescription,
                       WideFlag wideFlag = WideFlag::None) {
   Command command = NewCommand(std::string(use), std::string(shortDescription));
   auto filter = std::make_shared<api::MetricsFilter>(api::MetricsFilter{.PeriodDays = 30});
-  command.App->add_option("--period", filter->PeriodDays, "Number of days");
+  AddIntegerOption(*command.App, "--period", filter->PeriodDays, "Number of days", kWholeDays);
   command.App->add_option("--providers", filter->Providers, "Filter by provider");
   command.App->add_option("--orgs", filter->Organisations, "Filter by organisation");
   command.App->add_option("--repo", filter->RepositorySearch, "Filter by repository");

@@ -14,6 +14,7 @@
 #include "commands/login.hpp"
 #include "commands/logout.hpp"
 #include "commands/metrics.hpp"
+#include "commands/number_flags.hpp"
 #include "commands/parsed.hpp"
 #include "commands/runs.hpp"
 #include "commands/unknown_command.hpp"
@@ -158,12 +159,12 @@ std::string commandPath(const CLI::App& app) {
                                      : commandPath(*app.get_parent()) + " " + app.get_name();
 }
 
+// The parser converts only the flags that number_flags does not check itself: the boolean
+// ones, which take a value only when it is written after "=" ("--wide=no").
 std::string expectedValue(const CLI::App& root, const std::string& flag) {
   for (const CLI::App* app = &root; app != nullptr;) {
     if (const CLI::Option* option = app->get_option_no_throw(flag)) {
-      if (option->get_type_name() == "INT") return "an integer";
-      if (option->get_expected_min() == 0) return "true or false";
-      return "a text";
+      return option->get_expected_min() == 0 ? "true or false" : "another value";
     }
     const auto parsed = app->get_subcommands();
     app = parsed.empty() ? nullptr : parsed.front();
@@ -186,9 +187,14 @@ Error parseErrorText(const CLI::ParseError& error, const CLI::App& root) {
     constexpr std::string_view prefix = "Could not convert: ";
     if (const auto equals = what.find(" = "); what.starts_with(prefix) && equals != what.npos) {
       const std::string flag = what.substr(prefix.size(), equals - prefix.size());
-      return Error(fmt::format("invalid value {} for flag {}: expected {}",
-                               Quote(what.substr(equals + 3)), flag, expectedValue(root, flag)));
+      return InvalidFlagValue(flag, what.substr(equals + 3), expectedValue(root, flag));
     }
+  }
+  if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) {
+    // "--limit: invalid value ...": the checks of number_flags write the whole line, and the
+    // parser puts the flag's name in front.
+    if (const auto colon = what.find(": "); colon != what.npos)
+      return Error(what.substr(colon + 2));
   }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && what.ends_with("missing")) {
     // "--period: 1 required INT missing"

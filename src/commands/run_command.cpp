@@ -7,6 +7,7 @@
 
 #include "commands/json_flag.hpp"
 #include "commands/new_client.hpp"
+#include "commands/number_flags.hpp"
 #include "commands/report_output.hpp"
 #include "commands/run_watch.hpp"
 #include "commands/runs.hpp"
@@ -33,9 +34,8 @@ Result<WatchSettings> watchSettings(const RunFlags& flags, const IO& io) {
   }
   const std::optional<std::int64_t> milliseconds = RoundToInt64(flags.IntervalSeconds * 1000);
   if (!milliseconds || flags.IntervalSeconds <= 0) {
-    return Fail(fmt::format(
-        "invalid value \"{}\" for flag --interval: expected a positive number of seconds",
-        flags.IntervalSeconds));
+    return Fail(
+        InvalidFlagValue("--interval", fmt::format("{}", flags.IntervalSeconds), kPositiveSeconds));
   }
   return WatchSettings{
       .Interval = std::chrono::milliseconds(*milliseconds),
@@ -60,8 +60,9 @@ Command NewRunCmd() {
   auto flags = std::make_shared<RunFlags>();
   AddJsonFlag(*run.App, flags->Json);
   run.App->add_flag("--watch", flags->Watch, "Fetch the run again until it ends, showing changes");
-  flags->IntervalOption = run.App->add_option("--interval", flags->IntervalSeconds,
-                                              "Seconds between fetches while watching");
+  flags->IntervalOption =
+      AddNumberOption(*run.App, "--interval", flags->IntervalSeconds,
+                      "Seconds between fetches while watching", kPositiveSeconds);
   AddNoPagerFlag(*run.App, flags->NoPager);
   run.App->add_flag("--exit-status", flags->ExitStatus,
                     "Exit with status 1 when the run ended in failure or was cancelled");

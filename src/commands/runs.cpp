@@ -8,6 +8,7 @@
 
 #include "commands/json_flag.hpp"
 #include "commands/new_client.hpp"
+#include "commands/number_flags.hpp"
 #include "commands/report_output.hpp"
 #include "commands/run_filter_flags.hpp"
 #include "core/clock.hpp"
@@ -32,8 +33,7 @@ struct RunsFlags {
 Result<std::int64_t> rowLimit(const RunsFlags& flags) {
   if (flags.LimitOption->count() == 0) return 0;
   if (flags.Limit <= 0) {
-    return Fail(fmt::format("invalid value \"{}\" for flag --limit: expected a positive integer",
-                            flags.Limit));
+    return Fail(InvalidFlagValue("--limit", fmt::format("{}", flags.Limit), kPositiveCount));
   }
   return flags.Limit;
 }
@@ -57,10 +57,10 @@ std::vector<domain::PipelineRun> filterRuns(const std::vector<domain::PipelineRu
 Command NewRunsCmd() {
   Command runs = NewCommand(std::string(kRunsUse), std::string(kRunsShort));
   auto flags = std::make_shared<RunsFlags>();
-  runs.App->add_option("--period", flags->Period, "Number of days to look back");
+  AddIntegerOption(*runs.App, "--period", flags->Period, "Number of days to look back", kWholeDays);
   AddRunFilterFlags(*runs.App, flags->Filter);
-  flags->LimitOption =
-      runs.App->add_option("--limit", flags->Limit, "Show only the first N runs in the table");
+  flags->LimitOption = AddIntegerOption(*runs.App, "--limit", flags->Limit,
+                                        "Show only the first N runs in the table", kPositiveCount);
   runs.App->add_flag("--wide", flags->Wide,
                      "Show repositories, pipelines and branches whole, and each run's id");
   AddJsonFlag(*runs.App, flags->Json);

@@ -251,15 +251,50 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"RootOnlyFlag", {"runs", "-v"}, "unknown flag \"-v\" for \"zelk runs\""},
         FailureCase{"WordForInteger",
                     {"runs", "--period", "abc"},
-                    "invalid value \"abc\" for flag --period: expected an integer"},
+                    "invalid value \"abc\" for --period: expected a whole number of days"},
         FailureCase{"FractionForInteger",
                     {"dora", "--period=1.5"},
-                    "invalid value \"1.5\" for flag --period: expected an integer"},
+                    "invalid value \"1.5\" for --period: expected a whole number of days"},
+        FailureCase{"IntegerBeyondAnyPeriod",
+                    {"costs", "--period", "99999999999999999999"},
+                    "invalid value \"99999999999999999999\" for --period: expected a whole "
+                    "number of days"},
+        FailureCase{"WordForCount",
+                    {"runs", "--limit", "ten"},
+                    "invalid value \"ten\" for --limit: expected a positive whole number"},
+        FailureCase{"WordForSeconds",
+                    {"run", "7", "--watch", "--interval", "abc"},
+                    "invalid value \"abc\" for --interval: expected a positive number of seconds"},
         FailureCase{"WordForBoolean",
                     {"dashboard", "--pin=maybe"},
-                    "invalid value \"maybe\" for flag --pin: expected true or false"},
+                    "invalid value \"maybe\" for --pin: expected true or false"},
         FailureCase{"MissingValue", {"costs", "--repo"}, "flag needs a value: --repo"}),
     [](const auto& param) { return param.param.name; });
+
+// Every flag that takes something other than free text, found in the tree itself so that a
+// flag added later is held to the same rule: a wrong value names the flag and what it wants.
+TEST_F(TreeTest, EveryTypedFlagRefusesAWrongValueNamingItsKind) {
+  const Command root = NewRootCmd(ZELK_VERSION);
+  std::size_t typed = 0;
+  for (const Command& command : root.Subcommands) {
+    for (const CLI::Option* option : command.App->get_options()) {
+      if (!option->nonpositional() || option->get_type_name() == "TEXT" ||
+          option->get_lnames().empty() || option->get_lnames().front() == "help") {
+        continue;
+      }
+      const std::string flag = "--" + option->get_lnames().front();
+      SCOPED_TRACE(command.Name() + " " + flag);
+      ++typed;
+      const Outcome outcome = run({command.Name(), flag + "=abc"});
+      EXPECT_FALSE(outcome.Ok);
+      EXPECT_TRUE(outcome.Error.starts_with("invalid value \"abc\" for " + flag + ": expected "))
+          << outcome.Error;
+      EXPECT_EQ(outcome.Error.find("another value"), std::string::npos) << outcome.Error;
+      EXPECT_EQ(outcome.Error.find('\n'), std::string::npos) << outcome.Error;
+    }
+  }
+  EXPECT_GE(typed, 12u) << "periods, limit, interval and the switches";
+}
 
 TEST_F(TreeTest, CommandsOtherThanRunIgnoreExtraWords) {
   // Without a key the action fails on its first step, which shows it ran despite the words.

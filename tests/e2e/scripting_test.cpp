@@ -318,10 +318,11 @@ TEST_F(ScriptingTest, LimitOfZeroOrLessIsRefusedBeforeAnyRequest) {
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Out, "");
     EXPECT_EQ(result.Err,
-              "invalid value \"" + limit + "\" for flag --limit: expected a positive integer\n");
+              "invalid value \"" + limit + "\" for --limit: expected a positive whole number\n");
   }
   const ProgramResult notANumber = zelk({"runs", "--limit", "ten"});
-  EXPECT_EQ(notANumber.Err, "invalid value \"ten\" for flag --limit: expected an integer\n");
+  EXPECT_EQ(notANumber.Err,
+            "invalid value \"ten\" for --limit: expected a positive whole number\n");
   EXPECT_TRUE(server_.Requests().empty());
 }
 
@@ -472,14 +473,13 @@ TEST_F(ScriptingTest, IntervalIsRefusedWhenNotPositiveBeyondAnyClockOrWithoutWat
   };
   for (const Case& c : {
            Case{{"run", "7", "--watch", "--interval", "0"},
-                "invalid value \"0\" for flag --interval: expected a positive number of seconds\n"},
-           Case{
-               {"run", "7", "--watch", "--interval", "-1"},
-               "invalid value \"-1\" for flag --interval: expected a positive number of seconds\n"},
+                "invalid value \"0\" for --interval: expected a positive number of seconds\n"},
+           Case{{"run", "7", "--watch", "--interval", "-1"},
+                "invalid value \"-1\" for --interval: expected a positive number of seconds\n"},
            // Its milliseconds do not fit 64 bits: it once became no pause at all, and the
            // watch asked the service again and again at once.
            Case{{"run", "7", "--watch", "--interval", "1e300"},
-                "invalid value \"1e+300\" for flag --interval: expected a positive number of "
+                "invalid value \"1e+300\" for --interval: expected a positive number of "
                 "seconds\n"},
            Case{{"run", "7", "--interval", "2"}, "flag --interval needs --watch\n"},
        }) {
