@@ -25,6 +25,8 @@ CompletionNode nodeOf(const CLI::App& app, const std::string& path) {
     if (const auto offered = ValuesOffered(command, flag.Long)) {
       flag.Values = offered->Words;
       flag.CommaList = offered->CommaList;
+      // --json takes its list only when one follows; the shells offer it all the same.
+      flag.TakesValue = true;
     }
     node.Flags.push_back(std::move(flag));
   }

@@ -43,12 +43,14 @@ Command newMetricsCmd(std::string_view use, std::string_view shortDescription,
   if (wideFlag == WideFlag::Offered) {
     command.App->add_flag("--wide", *wide, "Show names whole");
   }
-  auto json = std::make_shared<bool>(false);
+  auto json = std::make_shared<JsonFlag>();
   auto noPager = std::make_shared<bool>(false);
   AddJsonFlag(*command.App, *json);
   AddNoPagerFlag(*command.App, *noPager);
-  command.Run = [filter, wide, json, noPager, endpoint, render](IO& io, const Args&) -> Result<> {
-    auto client = newClient(TextsFor(*json));
+  command.Run = [filter, wide, json, noPager, endpoint, render, path = "zelk " + std::string(use)](
+                    IO& io, const Args&) -> Result<> {
+    if (auto fields = CheckJsonFields<Record>(*json, path); !fields) return fields;
+    auto client = newClient(TextsFor(static_cast<bool>(*json)));
     if (!client) return Fail(client.error());
     auto metrics = ((*client).*endpoint)(*filter);
     if (!metrics) return Fail(metrics.error());
@@ -58,7 +60,7 @@ Command newMetricsCmd(std::string_view use, std::string_view shortDescription,
       io.Err << warning << "\n";
     }
     if (*json) {
-      PrintJson(io, *metrics);
+      PrintJson(io, *metrics, *json);
       return {};
     }
     ReportOutput(io, !*noPager)

@@ -1,5 +1,6 @@
 // The values that shell completion offers after a flag which takes one of a few known words,
-// so that a user picks "failure" rather than guessing "failed".
+// so that a user picks "failure" rather than guessing "failed", and the members that --json
+// can keep.
 #pragma once
 
 #include <optional>

@@ -11,6 +11,7 @@
 #include "commands/completion.hpp"
 #include "commands/dashboard.hpp"
 #include "commands/help.hpp"
+#include "commands/json_flag.hpp"
 #include "commands/login.hpp"
 #include "commands/logout.hpp"
 #include "commands/metrics.hpp"
@@ -204,7 +205,8 @@ Error parseErrorText(const CLI::ParseError& error, const CLI::App& root) {
 }
 
 Result<> parse(CLI::App& root, const Args& args) {
-  Args reversed(args.rbegin(), args.rend());  // the parser consumes from the back
+  const Args joined = WithJsonFieldsJoined(args);
+  Args reversed(joined.rbegin(), joined.rend());  // the parser consumes from the back
   try {
     root.parse(reversed);
   } catch (const CLI::ParseError& error) {

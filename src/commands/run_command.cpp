@@ -19,7 +19,7 @@ namespace zelk::commands {
 namespace {
 
 struct RunFlags {
-  bool Json = false;
+  JsonFlag Json;
   bool Watch = false;
   bool NoPager = false;
   double IntervalSeconds = 3;
@@ -69,6 +69,9 @@ Command NewRunCmd() {
   run.Run = [flags](IO& io, const Args& args) -> Result<> {
     const auto settings = watchSettings(*flags, io);
     if (!settings) return Fail(settings.error());
+    if (auto fields = CheckJsonFields<domain::PipelineRun>(flags->Json, "zelk run"); !fields) {
+      return fields;
+    }
     // Watching shows the run on the terminal as it changes, so its texts are cleaned then.
     auto client = newClient(TextsFor(flags->Json && !flags->Watch));
     if (!client) return Fail(client.error());
@@ -77,7 +80,7 @@ Command NewRunCmd() {
                                : client->GetRun(args.front());
     if (!detail) return Fail(detail.error());
     if (flags->Json) {
-      PrintJson(io, *detail);
+      PrintJson(io, *detail, flags->Json);
     } else {
       // Watched, the run was drawn in place all along; its final report is not paged.
       ReportOutput(io, !flags->NoPager && !flags->Watch)

@@ -22,7 +22,7 @@ namespace {
 struct RunsFlags {
   std::int64_t Period = 0;
   RunFilterFlags Filter;
-  bool Json = false;
+  JsonFlag Json;
   bool Wide = false;
   bool NoPager = false;
   std::int64_t Limit = 0;
@@ -68,11 +68,15 @@ Command NewRunsCmd() {
   runs.Run = [flags](IO& io, const Args&) -> Result<> {
     const auto limit = rowLimit(*flags);
     if (!limit) return Fail(limit.error());
-    auto client = newClient(TextsFor(flags->Json));
+    if (auto fields = CheckJsonFields<domain::PipelineRun>(flags->Json, "zelk runs"); !fields) {
+      return fields;
+    }
+    auto client = newClient(TextsFor(static_cast<bool>(flags->Json)));
     if (!client) return Fail(client.error());
     // The table shows no jobs; only --json writes them.
-    auto list = client->ListRuns(
-        flags->Period, flags->Json ? api::Client::Jobs::kept : api::Client::Jobs::dropped);
+    const bool jobs = flags->Json && flags->Json.Writes("jobs");
+    auto list = client->ListRuns(flags->Period,
+                                 jobs ? api::Client::Jobs::kept : api::Client::Jobs::dropped);
     if (!list) return Fail(list.error());
     const RunFilterFlags& filter = flags->Filter;
     for (const std::string& warning :
@@ -87,7 +91,7 @@ Command NewRunsCmd() {
       if (*limit > 0 && std::cmp_less(*limit, list->size())) {
         list->resize(static_cast<std::size_t>(*limit));
       }
-      PrintJson(io, *list);
+      PrintJson(io, *list, flags->Json);
       return {};
     }
     ReportOutput report(io, !flags->NoPager,
@@ -110,17 +114,20 @@ Command NewRunsCmd() {
 
 Command NewConnectionsCmd() {
   Command connections = NewCommand(std::string(kConnectionsUse), std::string(kConnectionsShort));
-  auto json = std::make_shared<bool>(false);
+  auto json = std::make_shared<JsonFlag>();
   auto noPager = std::make_shared<bool>(false);
   AddJsonFlag(*connections.App, *json);
   AddNoPagerFlag(*connections.App, *noPager);
   connections.Run = [json, noPager](IO& io, const Args&) -> Result<> {
-    auto client = newClient(TextsFor(*json));
+    if (auto fields = CheckJsonFields<domain::Connection>(*json, "zelk connections"); !fields) {
+      return fields;
+    }
+    auto client = newClient(TextsFor(static_cast<bool>(*json)));
     if (!client) return Fail(client.error());
     auto list = client->ListConnections();
     if (!list) return Fail(list.error());
     if (*json) {
-      PrintJson(io, *list);
+      PrintJson(io, *list, *json);
       return {};
     }
     ReportOutput(io, !*noPager).Write(views::RenderConnections(*list, io.Color, io.Columns));
@@ -131,17 +138,20 @@ Command NewConnectionsCmd() {
 
 Command NewReposCmd() {
   Command repos = NewCommand(std::string(kReposUse), std::string(kReposShort));
-  auto json = std::make_shared<bool>(false);
+  auto json = std::make_shared<JsonFlag>();
   auto noPager = std::make_shared<bool>(false);
   AddJsonFlag(*repos.App, *json);
   AddNoPagerFlag(*repos.App, *noPager);
   repos.Run = [json, noPager](IO& io, const Args&) -> Result<> {
-    auto client = newClient(TextsFor(*json));
+    if (auto fields = CheckJsonFields<domain::Repository>(*json, "zelk repos"); !fields) {
+      return fields;
+    }
+    auto client = newClient(TextsFor(static_cast<bool>(*json)));
     if (!client) return Fail(client.error());
     auto list = client->ListRepos();
     if (!list) return Fail(list.error());
     if (*json) {
-      PrintJson(io, *list);
+      PrintJson(io, *list, *json);
       return {};
     }
     ReportOutput(io, !*noPager).Write(views::RenderRepositories(*list, io.Color, io.Columns));

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <iterator>
@@ -68,6 +69,11 @@ JsonWriter& JsonWriter::BeginObject() {
 }
 
 JsonWriter& JsonWriter::EndObject() {
+  if (atSelectedDepth()) {
+    endCapture();
+    writeSelectedMembers();
+    firstRecordDone_ = true;
+  }
   closeContainer('}');
   return *this;
 }
@@ -84,14 +90,60 @@ JsonWriter& JsonWriter::EndArray() {
   return *this;
 }
 
-JsonWriter& JsonWriter::Key(std::string_view name) {
+void JsonWriter::writeKey(std::string_view name) {
   beforeValue();
   // Member names are the program's own plain words: nothing to escape.
   out_ += '"';
   out_ += name;
   out_ += layout_ == JsonLayout::Compact ? "\":" : "\": ";
   afterKey_ = true;
+}
+
+JsonWriter& JsonWriter::Key(std::string_view name) {
+  if (!atSelectedDepth()) {
+    writeKey(name);
+    return *this;
+  }
+  endCapture();
+  if (!firstRecordDone_) firstRecordMembers_.emplace_back(name);
+  const auto found = std::ranges::find(selected_, name);
+  capturing_ = static_cast<std::size_t>(found - selected_.begin());
+  inCapture_ = true;
+  held_.swap(out_);
+  out_.swap(slots_[capturing_]);
+  out_.clear();
+  // The key is written when the object ends; the value follows it with no comma of its own.
+  afterKey_ = true;
   return *this;
+}
+
+void JsonWriter::SelectMembers(std::vector<std::string> names, std::size_t depth) {
+  selected_ = std::move(names);
+  selectedDepth_ = depth;
+  slots_.assign(selected_.size() + 1, std::string());
+  filled_.assign(selected_.size(), 0);
+}
+
+bool JsonWriter::atSelectedDepth() const {
+  return selectedDepth_ != 0 && hasValue_.size() == selectedDepth_;
+}
+
+void JsonWriter::endCapture() {
+  if (!inCapture_) return;
+  slots_[capturing_].swap(out_);
+  out_.swap(held_);
+  if (capturing_ < filled_.size()) filled_[capturing_] = 1;
+  inCapture_ = false;
+}
+
+void JsonWriter::writeSelectedMembers() {
+  for (std::size_t i = 0; i < selected_.size(); ++i) {
+    if (!filled_[i]) continue;
+    writeKey(selected_[i]);
+    out_ += slots_[i];
+    afterKey_ = false;
+    filled_[i] = 0;
+  }
 }
 
 JsonWriter& JsonWriter::String(std::string_view text) {

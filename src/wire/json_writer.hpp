@@ -48,12 +48,24 @@ class JsonWriter {
   JsonWriter& Member(std::string_view name, const std::optional<std::string>& text);
   JsonWriter& Member(std::string_view name, const std::vector<std::string>& texts);
 
+  // From now on the objects whose members sit `depth` containers deep (1: the document's
+  // own object; 2: the objects of a top-level list) keep only the members named in `names`,
+  // in that order rather than the order written; the others are dropped, and a name no
+  // member has is left out. The names of the first such object's members, all of them, are
+  // kept for MembersOfFirstRecord.
+  void SelectMembers(std::vector<std::string> names, std::size_t depth);
+  const std::vector<std::string>& MembersOfFirstRecord() const { return firstRecordMembers_; }
+
   std::string Take() { return std::move(out_); }
 
  private:
   void beforeValue();
   void closeContainer(char bracket);
   void newLine(std::size_t depth);
+  void writeKey(std::string_view name);
+  bool atSelectedDepth() const;
+  void endCapture();
+  void writeSelectedMembers();
 
   std::string out_;
   JsonLayout layout_;
@@ -61,6 +73,19 @@ class JsonWriter {
   // much faster to flip than the bits of a vector<bool>).
   std::vector<char> hasValue_;
   bool afterKey_ = false;
+
+  // Member selection: each member of a selected object is written into its own slot (the
+  // last slot takes the dropped ones), then the slots are joined in the order asked for when
+  // the object ends. `held_` keeps the document meanwhile; buffers are swapped, never copied.
+  std::vector<std::string> selected_;
+  std::size_t selectedDepth_ = 0;
+  std::vector<std::string> slots_;
+  std::vector<char> filled_;
+  std::string held_;
+  std::size_t capturing_ = 0;
+  bool inCapture_ = false;
+  bool firstRecordDone_ = false;
+  std::vector<std::string> firstRecordMembers_;
 };
 
 }  // namespace zelk::wire

@@ -3,6 +3,7 @@
 // whole program, so the local service and the --json output of the commands cannot drift.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -59,12 +60,31 @@ void Write(JsonWriter& json, const std::vector<Record>& records) {
   json.EndArray();
 }
 
-// One record or list as a whole JSON document.
+// How deep the members of the records of `Data` sit: in the document's own object, or in
+// the objects of a list.
 template <class Data>
-std::string ToJson(const Data& data, JsonLayout layout) {
+inline constexpr std::size_t kRecordDepth = 1;
+template <class Record>
+inline constexpr std::size_t kRecordDepth<std::vector<Record>> = 2;
+
+// One record or list as a whole JSON document. With `members`, each record holds only the
+// members they name, in their order (a name that no member has is left out); without, all.
+template <class Data>
+std::string ToJson(const Data& data, JsonLayout layout,
+                   const std::vector<std::string>& members = {}) {
   JsonWriter json(1024, layout);
+  if (!members.empty()) json.SelectMembers(members, kRecordDepth<Data>);
   Write(json, data);
   return json.Take();
+}
+
+// The members a Record is written with, in their order: the names a selection can use.
+template <class Record>
+std::vector<std::string> MemberNames() {
+  JsonWriter json;
+  json.SelectMembers({}, kRecordDepth<Record>);
+  Write(json, Record{});
+  return json.MembersOfFirstRecord();
 }
 
 }  // namespace zelk::wire

@@ -279,7 +279,8 @@ TEST_F(TreeTest, EveryTypedFlagRefusesAWrongValueNamingItsKind) {
   for (const Command& command : root.Subcommands) {
     for (const CLI::Option* option : command.App->get_options()) {
       if (!option->nonpositional() || option->get_type_name() == "TEXT" ||
-          option->get_lnames().empty() || option->get_lnames().front() == "help") {
+          option->get_lnames().empty() || option->get_lnames().front() == "help" ||
+          option->get_lnames().front() == "json") {  // a list of fields, checked on its own
         continue;
       }
       const std::string flag = "--" + option->get_lnames().front();
@@ -325,6 +326,9 @@ TEST_F(TreeTest, BashCompletionCompletesCommandsFlagsAndKnownValues) {
       {"zelk runs --p", "--period --providers"},
       {"zelk runs --status \"\"", "queued pending running success failure cancelled"},
       {"zelk dashboard --status q", "queued"},
+      {"zelk runs --json i", "id internalId"},
+      {"zelk run --json status,d", "status,durationMs"},
+      {"zelk dora --json p", "periodDays"},
       {"zelk dashboard --providers b", "bitbucket"},
       {"zelk runs --status f", "failure"},
       {"zelk runs --providers g", "github gitlab"},

@@ -247,6 +247,69 @@ const std::string kThreeRuns = envelope(wire::ToJson(
                                      fixtureRun("103", "running")},
     wire::JsonLayout::Compact));
 
+TEST_F(ScriptingTest, JsonFieldsKeepOnlyThoseMembersInTheOrderGiven) {
+  server_.SetFixture("/v1/runs", 200, kThreeRuns);
+  server_.SetFixture("/v1/runs/7", 200,
+                     envelope(wire::ToJson(fixtureRun("7", "failure"), wire::JsonLayout::Compact)));
+  server_.SetFixture("/v1/repos", 200, R"({"data":[{"name":"acme/web","provider":"github"}]})");
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  for (const Case& c : {
+           Case{{"runs", "--json", "id,status"},
+                R"([{"id":"101","status":"success"},{"id":"102","status":"failure"},)"
+                R"({"id":"103","status":"running"}])"},
+           Case{{"runs", "--json=status,id,status", "--limit", "1"},
+                R"([{"status":"success","id":"101"}])"},
+           Case{{"runs", "--status", "failure", "--json", "id"}, R"([{"id":"102"}])"},
+           // A run id after a bare --json is the run's id, as it always was.
+           Case{{"run", "--json", "7"},
+                wire::ToJson(fixtureRun("7", "failure"), wire::JsonLayout::Compact)},
+           Case{{"run", "--json", "status,id", "7"}, R"({"status":"failure","id":"7"})"},
+           Case{{"run", "7", "--json", "jobs"},
+                R"({"jobs":[{"name":"build","status":"success","startedAt":null,)"
+                R"("updatedAt":null}]})"},
+           Case{{"repos", "--json", "provider"}, R"([{"provider":"github"}])"},
+           Case{{"dora", "--json", "periodDays"}, R"({"periodDays":30})"},
+       }) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const ProgramResult result = zelk(c.args);
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out, c.out + "\n");
+    EXPECT_EQ(result.Err, "");
+  }
+}
+
+TEST_F(ScriptingTest, AnUnknownJsonFieldNamesTheCommandsFieldsBeforeAnyRequest) {
+  const std::string runFields =
+      "id, internalId, provider, repository, pipeline, branch, commit, commitSha, "
+      "commitTimestamp, status, trigger, startedAt, updatedAt, url, durationMs, jobs\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  for (const Case& c : {
+           Case{
+               {"runs", "--json", "id,databaseId"},
+               "unknown field \"databaseId\" for --json; the fields of zelk runs are " + runFields},
+           Case{{"run", "7", "--json", "ID"},
+                "unknown field \"ID\" for --json; the fields of zelk run are " + runFields},
+           Case{{"runs", "--json=id,,status"},
+                "unknown field \"\" for --json; the fields of zelk runs are " + runFields},
+           Case{{"dora", "--json", "id"},
+                "unknown field \"id\" for --json; the fields of zelk dora are "
+                "deploymentFrequency, leadTime, changeFailureRate, mttr, periodDays\n"},
+       }) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const ProgramResult result = zelk(c.args);
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, c.err);
+  }
+  EXPECT_TRUE(server_.Requests().empty());
+}
+
 TEST_F(ScriptingTest, LimitShortensTheTableButTheSummaryCountsEveryRun) {
   server_.SetFixture("/v1/runs", 200, kThreeRuns);
   struct Case {

@@ -4,8 +4,9 @@
 Unpacks the package into a temporary root (dpkg -x) and checks that the installed zelk runs
 and reports the package's version, that the three shells' completion scripts are where the
 shells look and are what `zelk completion` writes, that every manual page renders without
-warnings and that zelk.1 and zelk-runs.1 list exactly the flags that --help lists, that the
-licence is the package's copyright notice and that lintian finds no error.
+warnings and that zelk.1 and zelk-runs.1 list exactly the flags that --help lists (the pages
+add the words a flag takes), that the licence is the package's copyright notice and that
+lintian finds no error.
 
     check_deb.py --deb zelk_1.0.0_amd64.deb --license LICENSE
     check_deb.py --cpack-config build/CPackConfig.cmake --license LICENSE   (builds it first)
@@ -69,6 +70,8 @@ def help_flags(help_text):
 
 # Where man starts the text of a tagged paragraph: the section's indent of 7, then 7 more.
 DESCRIPTION_COLUMN = 14
+# The line a page adds under the help text of a flag with known words.
+OFFERED_WORDS = re.compile(r" (One of|A comma-separated list of): .*$")
 
 
 def rendered_flags(page_text):
@@ -85,13 +88,15 @@ def rendered_flags(page_text):
             flags[-1] = (names, f"{description} {line.strip()}".strip())
             continue
         following = lines[number + 1] if number + 1 < len(lines) else ""
-        if len(following) - len(following.lstrip()) > 7:
+        if (len(following) - len(following.lstrip()) > 7
+                and not OFFERED_WORDS.match(" " + following.strip())):
             flags.append((line.strip(), ""))
         else:
             # A tag narrower than the paragraph's indent ("--json") shares its line with the
             # description, which starts at the indented column.
             flags.append((line[:DESCRIPTION_COLUMN].strip(), line[DESCRIPTION_COLUMN:].strip()))
-    return flags
+    # The words a flag takes follow its help text on the page only.
+    return [(names, OFFERED_WORDS.sub("", description)) for names, description in flags]
 
 
 def render(page, env):

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "api/decode.hpp"
 
 namespace zelk::wire {
@@ -181,6 +183,51 @@ TEST(RecordsJson, EveryRecordTypeDecodesBackToItself) {
         .TopSuggestions = {withJob, withoutJob}};
     EXPECT_EQ(roundTrip(performance, layout), performance);
   }
+}
+
+}  // namespace
+}  // namespace zelk::wire
+
+namespace zelk::wire {
+namespace {
+
+// Selection reorders only the records' own members: what sits inside a kept member (a job's
+// status beside the run's) stays whole and in its order.
+TEST(RecordsJson, SelectedMembersComeInTheOrderAskedAndNestedValuesStayWhole) {
+  domain::PipelineRun second = fullRun();
+  second.ID = "102";
+  const std::vector<domain::PipelineRun> runs{fullRun(), second};
+  EXPECT_EQ(ToJson(runs, JsonLayout::Compact, {"status", "id"}),
+            R"([{"status":"running","id":"101"},{"status":"running","id":"102"}])");
+  EXPECT_EQ(ToJson(fullRun(), JsonLayout::Compact, {"durationMs", "jobs"}),
+            R"({"durationMs":125000,"jobs":[{"name":"build","status":"success",)"
+            R"("startedAt":"2026-12-15T10:00:01Z","updatedAt":"2026-12-15T10:01:00Z"},)"
+            R"({"name":"test","status":"pending","startedAt":null,"updatedAt":null}]})");
+  EXPECT_EQ(ToJson(fullRun(), JsonLayout::Compact, {"startedAt", "nosuch", "commit"}),
+            R"({"startedAt":"2026-12-15T10:00:00.5Z","commit":"Fix\nthe build"})");
+  EXPECT_EQ(ToJson(runs, JsonLayout::Indented, {"id", "provider"}),
+            "[\n"
+            "  {\n"
+            "    \"id\": \"101\",\n"
+            "    \"provider\": \"github\"\n"
+            "  },\n"
+            "  {\n"
+            "    \"id\": \"102\",\n"
+            "    \"provider\": \"github\"\n"
+            "  }\n"
+            "]");
+  EXPECT_EQ(ToJson(std::vector<domain::PipelineRun>{}, JsonLayout::Compact, {"id"}), "[]");
+}
+
+TEST(RecordsJson, MemberNamesAreTheTopLevelMembersInOrder) {
+  EXPECT_EQ(MemberNames<domain::Repository>(),
+            (std::vector<std::string>{"name", "provider", "connectionId"}));
+  const std::vector<std::string> run = MemberNames<domain::PipelineRun>();
+  ASSERT_EQ(run.size(), 16u);
+  EXPECT_EQ(run.front(), "id");
+  EXPECT_EQ(run.back(), "jobs");
+  EXPECT_EQ(std::ranges::count(run, "status"), 1) << "a job's members are not the run's";
+  EXPECT_EQ(MemberNames<domain::DORAMetrics>().size(), 5u);
 }
 
 }  // namespace
