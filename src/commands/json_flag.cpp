@@ -1,5 +1,9 @@
 #include "commands/json_flag.hpp"
 
+#include <fmt/format.h>
+
+#include "core/text.hpp"
+
 namespace zelk::commands {
 namespace {
 

@@ -4,8 +4,6 @@
 // order, as scripts of other CI tools select fields.
 #pragma once
 
-#include <fmt/format.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <string>
@@ -16,7 +14,6 @@
 #include "commands/command.hpp"
 #include "commands/io.hpp"
 #include "core/error.hpp"
-#include "core/text.hpp"
 #include "wire/records_json.hpp"
 
 namespace zelk::commands {

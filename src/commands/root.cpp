@@ -194,8 +194,9 @@ Error parseErrorText(const CLI::ParseError& error, const CLI::App& root) {
   if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) {
     // "--limit: invalid value ...": the checks of number_flags write the whole line, and the
     // parser puts the flag's name in front.
-    if (const auto colon = what.find(": "); colon != what.npos)
+    if (const auto colon = what.find(": "); colon != what.npos) {
       return Error(what.substr(colon + 2));
+    }
   }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && what.ends_with("missing")) {
     // "--period: 1 required INT missing"
