@@ -118,8 +118,11 @@ domain::SelectedRuns Model::filteredRuns() const { return visibleRuns; }
 Model WithVisibleRuns(Model model, const domain::SelectedRuns& before) {
   const domain::SelectedRuns filtered = model.filter.Apply(model.runs);
   model.runsBeforeQuery = filtered->size();
-  model.filterWarnings =
-      views::FilterWarnings(*model.runs, model.filter.Status, model.filter.Provider);
+  // "all" asks for every status here, so it never explains an empty table.
+  const std::string_view status = model.filter.Status == views::Filter::kAnyStatus
+                                      ? std::string_view()
+                                      : std::string_view(model.filter.Status);
+  model.filterWarnings = views::FilterWarnings(*model.runs, status, model.filter.Provider);
   model.visibleRuns = views::ApplyQuery(filtered, model.query);
   model.counts = views::CountRuns(model.visibleRuns->Runs());
   model.selectedIdx = followSelection(before, model.selectedIdx, model.visibleRuns);

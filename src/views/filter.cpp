@@ -11,7 +11,7 @@ bool Filter::IsActive() const {
 
 bool Filter::matches(const domain::PipelineRun& run) const {
   if (!RepoPattern.empty() && run.Repository.find(RepoPattern) == std::string::npos) return false;
-  if (!Status.empty() && Status != "all" && run.Status != Status) return false;
+  if (!Status.empty() && Status != kAnyStatus && run.Status != Status) return false;
   if (!Branch.empty() && run.Branch != Branch) return false;
   if (!Provider.empty() && run.Provider != Provider) return false;
   return true;

@@ -3,14 +3,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "domain/run_selection.hpp"
 
 namespace zelk::views {
 
 struct Filter {
+  // The Status that admits every status.
+  static constexpr std::string_view kAnyStatus = "all";
+
   std::string RepoPattern;  // the repository contains this text
-  std::string Status;       // equal, or "all" for any status
+  std::string Status;       // equal, or kAnyStatus for any status
   std::string Branch;       // equal
   std::string Provider;     // equal
 

@@ -157,6 +157,13 @@ TEST_F(QueryTest, AStartUpFilterNoRunCanMeetIsWarnedAboutInTheHeaderUntilCleared
   model = press(model, {"esc", "esc"});
   EXPECT_EQ(model.View(kNow, kNoColor).find("warning:"), std::string::npos);
 
+  // "all" admits every status here: nothing to warn about.
+  Model all = readyModel(400, 30);
+  all.filter = views::Filter{.Status = "all"};
+  all = feed(all, {fetched(fiveRuns())});
+  EXPECT_EQ(idsOf(all).size(), 5u);
+  EXPECT_EQ(all.View(kNow, kNoColor).find("warning:"), std::string::npos);
+
   // A word of the service's own that its runs carry is filtered on without a warning.
   std::vector<domain::PipelineRun> runs = fiveRuns();
   runs[0].Status = "Failed";
