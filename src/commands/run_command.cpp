@@ -13,6 +13,7 @@
 #include "commands/runs.hpp"
 #include "core/clock.hpp"
 #include "core/rounding.hpp"
+#include "domain/run_status.hpp"
 #include "views/runs_table.hpp"
 
 namespace zelk::commands {
@@ -48,7 +49,8 @@ Result<WatchSettings> watchSettings(const RunFlags& flags, const IO& io) {
 // With --exit-status a run that ended badly fails the command, so that CI can stop on it;
 // the detail has been printed by then, and this line says why the status is 1.
 Result<> endStatus(const domain::PipelineRun& run) {
-  if (run.Status != "failure" && run.Status != "cancelled") return {};
+  const domain::StatusClass status = domain::ClassifyStatus(run.Status);
+  if (status != domain::StatusClass::Failure && status != domain::StatusClass::Cancelled) return {};
   return Fail(fmt::format("run {} ended with status {}", run.ID, run.Status));
 }
 
