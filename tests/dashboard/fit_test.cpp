@@ -263,3 +263,23 @@ TEST_F(DashboardTest, LightBackgroundGetsALightSelectedRow) {
 
 }  // namespace
 }  // namespace zelk::dashboard::testing
+
+namespace zelk::dashboard::testing {
+namespace {
+
+// Lower than the header and the status bar: as much of the header as fits, over the status
+// bar, which stays on the last row.
+TEST_F(DashboardTest, BelowSixRowsTheHeaderGivesWayToTheStatusBar) {
+  for (std::int64_t height = 1; height <= 5; ++height) {
+    const Model model = feed(readyModel(80, height), {fetched(manyRuns())});
+    const std::vector<std::string> lines = linesOf(model.View(kNow, kNoColor));
+    ASSERT_EQ(static_cast<std::int64_t>(lines.size()), std::min<std::int64_t>(height, 5)) << height;
+    EXPECT_TRUE(lines.back().starts_with("⟳ 15s")) << height;
+    if (height > 1) {
+      EXPECT_TRUE(lines.front().starts_with("╔")) << height;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zelk::dashboard::testing
