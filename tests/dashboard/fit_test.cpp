@@ -139,7 +139,7 @@ TEST_P(ScreenFitTest, FitsTheWindowWithTheFrameInView) {
       const std::string summary = lines[height >= 12 ? 4 : 3];
       // Whole in either form, or cut with "…" in a window too narrow for both.
       EXPECT_TRUE(summary.ends_with("%") || summary.ends_with("…")) << summary;
-      if (!failing && !filtered && width >= 60) {
+      if (!failing && !filtered) {
         EXPECT_TRUE(summary.ends_with("Success rate: 66%") || summary.ends_with("│ 66%"))
             << summary;
       }
