@@ -39,7 +39,9 @@ class Descriptor {
 
 std::optional<std::string> AskTerminalBackground(std::chrono::milliseconds bound) {
   const Descriptor tty(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (tty.Get() < 0) return std::nullopt;
+  // A job in the background would be stopped for changing the terminal's modes; and the
+  // answer would go to whoever is in the foreground.
+  if (tty.Get() < 0 || ::tcgetpgrp(tty.Get()) != ::getpgrp()) return std::nullopt;
   termios saved{};
   if (::tcgetattr(tty.Get(), &saved) != 0) return std::nullopt;
   termios quiet = saved;

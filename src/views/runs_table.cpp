@@ -314,9 +314,18 @@ std::string RenderSummary(domain::RunRefs runs) { return RenderSummary(CountRuns
 std::string RenderSummaryFor(const RunCounts& counts, std::int64_t width) {
   std::string full = RenderSummary(counts);
   if (width <= kAnyWidth || style::DisplayWidth(full) <= width) return full;
-  return style::FitLine(fmt::format("{} runs │ {} running │ {} ok │ {} failed │ {}%", counts.Total,
-                                    counts.Running, counts.Succeeded, counts.Failed, counts.Rate),
-                        width);
+  // Narrower still, the running, succeeded and failed counts leave in that order; the total
+  // and the rate stay.
+  std::vector<std::string> figures{
+      fmt::format("{} runs", counts.Total), fmt::format("{} running", counts.Running),
+      fmt::format("{} ok", counts.Succeeded), fmt::format("{} failed", counts.Failed),
+      fmt::format("{}%", counts.Rate)};
+  std::string compact = fmt::format("{}", fmt::join(figures, " │ "));
+  while (figures.size() > 2 && style::DisplayWidth(compact) > width) {
+    figures.erase(figures.begin() + 1);
+    compact = fmt::format("{}", fmt::join(figures, " │ "));
+  }
+  return style::FitLine(compact, width);
 }
 
 std::string RenderRunDetail(const domain::PipelineRun& run, TimePoint now, bool color) {

@@ -80,7 +80,8 @@ std::string RenderSummary(domain::RunRefs runs);
 std::string RenderSummary(const std::vector<domain::PipelineRun>& runs);
 // The summary line for `width` columns: the full form where it fits (and for kAnyWidth),
 // else the compact "3 runs │ 1 running │ 1 ok │ 1 failed │ 50%", in which every figure stays
-// whole; a window too narrow even for that gets it cut with "…".
+// whole, with the middle counts leaving where even that is too wide; a window too narrow for
+// "3 runs │ 50%" gets it cut with "…".
 std::string RenderSummaryFor(const RunCounts& counts, std::int64_t width);
 
 // Title, nine labelled fields and the jobs; ends with a line break.

@@ -139,7 +139,7 @@ TEST_P(ScreenFitTest, FitsTheWindowWithTheFrameInView) {
       const std::string summary = lines[height >= 12 ? 4 : 3];
       // Whole in either form, or cut with "…" in a window too narrow for both.
       EXPECT_TRUE(summary.ends_with("%") || summary.ends_with("…")) << summary;
-      if (!failing && !filtered && width >= 60) {
+      if (!failing && !filtered) {
         EXPECT_TRUE(summary.ends_with("Success rate: 66%") || summary.ends_with("│ 66%"))
             << summary;
       }
@@ -259,6 +259,26 @@ TEST_F(DashboardTest, LightBackgroundGetsALightSelectedRow) {
   EXPECT_NE(light.find("\x1b[48;5;253m"), std::string::npos);
   EXPECT_EQ(light.find("\x1b[48;5;237m"), std::string::npos);
   EXPECT_EQ(light.find("\x1b[97m"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zelk::dashboard::testing
+
+namespace zelk::dashboard::testing {
+namespace {
+
+// Lower than the header and the status bar: as much of the header as fits, over the status
+// bar, which stays on the last row.
+TEST_F(DashboardTest, BelowSixRowsTheHeaderGivesWayToTheStatusBar) {
+  for (std::int64_t height = 1; height <= 5; ++height) {
+    const Model model = feed(readyModel(80, height), {fetched(manyRuns())});
+    const std::vector<std::string> lines = linesOf(model.View(kNow, kNoColor));
+    ASSERT_EQ(static_cast<std::int64_t>(lines.size()), std::min<std::int64_t>(height, 5)) << height;
+    EXPECT_TRUE(lines.back().starts_with("⟳ 15s")) << height;
+    if (height > 1) {
+      EXPECT_TRUE(lines.front().starts_with("╔")) << height;
+    }
+  }
 }
 
 }  // namespace

@@ -198,6 +198,19 @@ TEST(RunsTablePieces, JoinIntoTheWholeTable) {
   }
 }
 
+// Too narrow for the full line, the summary keeps every figure it shows whole: the compact
+// form, then without the middle counts, the total and the rate last to go.
+TEST(RunsSummary, FitsItsWidthWithFiguresWhole) {
+  const RunCounts counts{.Total = 653, .Running = 15, .Succeeded = 544, .Failed = 75, .Rate = 87};
+  EXPECT_EQ(RenderSummaryFor(counts, kAnyWidth), RenderSummary(counts));
+  EXPECT_EQ(RenderSummaryFor(counts, 200), RenderSummary(counts));
+  EXPECT_EQ(RenderSummaryFor(counts, 80), "653 runs │ 15 running │ 544 ok │ 75 failed │ 87%");
+  EXPECT_EQ(RenderSummaryFor(counts, 40), "653 runs │ 544 ok │ 75 failed │ 87%");
+  EXPECT_EQ(RenderSummaryFor(counts, 30), "653 runs │ 75 failed │ 87%");
+  EXPECT_EQ(RenderSummaryFor(counts, 15), "653 runs │ 87%");
+  EXPECT_EQ(RenderSummaryFor(counts, 10), "653 runs …");
+}
+
 TEST(RunsSummary, CountsAndRate) {
   auto runsWith = [](std::vector<std::string> statuses) {
     std::vector<domain::PipelineRun> runs;
