@@ -41,7 +41,7 @@ class HttpGetContract : public ::testing::Test {
   ContractService server_{key};
 };
 
-TEST_F(HttpGetContract, SendsTheGivenHeadersAndAsksForGzipOnly) {
+TEST_F(HttpGetContract, SendsTheGivenHeadersAndAsksForTheCodingsItDecodes) {
   const Result<HttpResponse> response =
       HttpGet(url("/v1/repos"), {authorized[0], "Accept: application/json"});
   ASSERT_TRUE(response) << response.error().Text();
@@ -50,7 +50,30 @@ TEST_F(HttpGetContract, SendsTheGivenHeadersAndAsksForGzipOnly) {
   const std::vector<ReceivedRequest> requests = server_.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].Header("accept"), "application/json");
-  EXPECT_EQ(requests[0].Header("accept-encoding"), "gzip");
+  EXPECT_EQ(requests[0].Header("accept-encoding"), AcceptedEncodings());
+  EXPECT_THAT(AcceptedEncodings(), ::testing::EndsWith("gzip"));
+}
+
+TEST_F(HttpGetContract, RequestsOfOneSessionShareItsConnection) {
+  HttpSession session;
+  for (int i = 0; i < 3; ++i) {
+    const Result<HttpResponse> response = session.Get(url("/v1/repos"), authorized);
+    ASSERT_TRUE(response) << response.error().Text();
+  }
+  EXPECT_EQ(server_.Connections(), 1u);
+  // Each session has connections of its own.
+  ASSERT_TRUE(HttpGet(url("/v1/repos"), authorized));
+  EXPECT_EQ(server_.Connections(), 2u);
+}
+
+TEST_F(HttpGetContract, AConnectionLostToAFailureIsReplacedByTheNextRequest) {
+  HttpSession session;
+  server_.PushFault("/v1/repos", {.TruncateBody = true});
+  EXPECT_THAT(errorText(session.Get(url("/v1/repos"), authorized)),
+              StartsWith("reading response: "));
+  const Result<HttpResponse> after = session.Get(url("/v1/repos"), authorized);
+  ASSERT_TRUE(after) << after.error().Text();
+  EXPECT_EQ(after->Status, 200);
 }
 
 TEST_F(HttpGetContract, AGzipBodyArrivesDecoded) {

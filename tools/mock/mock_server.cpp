@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -70,6 +71,24 @@ void send(httplib::Response& res, int status, std::shared_ptr<const std::string>
       });
 }
 
+// The server's worker threads, counting the connections handed to them: the server hands
+// each accepted connection to its task queue once, for all the requests it carries.
+class CountingQueue : public httplib::TaskQueue {
+ public:
+  CountingQueue(std::size_t threads, std::atomic<std::size_t>& accepted)
+      : pool_(threads), accepted_(accepted) {}
+
+  void enqueue(std::function<void()> fn) override {
+    ++accepted_;
+    pool_.enqueue(std::move(fn));
+  }
+  void shutdown() override { pool_.shutdown(); }
+
+ private:
+  httplib::ThreadPool pool_;
+  std::atomic<std::size_t>& accepted_;
+};
+
 std::optional<std::string> readFile(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
@@ -107,6 +126,7 @@ struct Server::State {
   httplib::Server http;
   std::thread thread;
   std::atomic<bool> listenEnded = false;
+  std::atomic<std::size_t> connections = 0;
   int port = 0;
 
   mutable std::mutex mutex;
@@ -238,8 +258,12 @@ Server::Server(Options options) : state_(std::make_unique<State>(std::move(optio
   state.http.Patch(".*", handler);
   state.http.Delete(".*", handler);
   state.http.Options(".*", handler);
-  // Idle connections are let go soon, so that stopping never waits long for them.
-  state.http.set_keep_alive_timeout(1);
+  state.http.set_keep_alive_timeout(state.options.KeepAlive.count());
+  // A kept connection serves every request its client makes, not only the first few.
+  state.http.set_keep_alive_max_count(std::numeric_limits<std::size_t>::max());
+  state.http.new_task_queue = [&state] {
+    return new CountingQueue(CPPHTTPLIB_THREAD_POOL_COUNT, state.connections);
+  };
 }
 
 Server::~Server() { Stop(); }
@@ -321,5 +345,7 @@ void Server::ClearRequests() {
   std::lock_guard lock(state_->mutex);
   state_->requests.clear();
 }
+
+std::size_t Server::Connections() const { return state_->connections; }
 
 }  // namespace zelk::mock

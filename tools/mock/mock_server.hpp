@@ -39,6 +39,9 @@ struct Options {
   // The instant the dataset's week ends and its live runs begin; the clock's reading at
   // construction when zero.
   TimePoint Origin = ZeroTime;
+  // How long an idle connection is kept open for the client's next request. Stopping waits
+  // this long for a connection its client still holds open, hence the short default.
+  std::chrono::seconds KeepAlive{1};
 };
 
 // One scripted misbehaviour, used up by the next request it applies to.
@@ -96,6 +99,9 @@ class Server {
 
   std::vector<Request> Requests() const;
   void ClearRequests();
+  // Connections accepted since Start: a client that keeps its connections makes one for
+  // many requests.
+  std::size_t Connections() const;
 
  private:
   struct State;
