@@ -117,7 +117,13 @@ domain::SelectedRuns Model::filteredRuns() const { return visibleRuns; }
 Model WithVisibleRuns(Model model, const domain::SelectedRuns& before) {
   const domain::SelectedRuns filtered = model.filter.Apply(model.runs);
   model.runsBeforeQuery = filtered->size();
-  model.visibleRuns = views::ApplyQuery(filtered, model.query);
+  if (!model.queryPromptOpen && model.query.empty()) {
+    model.foldedRuns.reset();
+  } else if (!model.foldedRuns || model.foldedRuns->Runs() != model.runs) {
+    model.foldedRuns = std::make_shared<const views::FoldedRuns>(model.runs);
+  }
+  model.visibleRuns =
+      model.query.empty() ? filtered : views::ApplyQuery(filtered, model.query, *model.foldedRuns);
   model.counts = views::CountRuns(model.visibleRuns->Runs());
   model.selectedIdx = followSelection(before, model.selectedIdx, model.visibleRuns);
   model.tableTop = model.tableWindow().First;
