@@ -21,6 +21,7 @@
 #include "dashboard/messages.hpp"
 #include "dashboard/model.hpp"
 #include "domain/run.hpp"
+#include "term/frame_writer.hpp"
 #include "term/message.hpp"
 #include "views/runs_table.hpp"
 
@@ -58,10 +59,11 @@ std::vector<PipelineRun> weekOfRuns(std::size_t count) {
 
 // A ready dashboard that has fetched `count` runs once, on the given screen. Its interval is
 // long enough that no tick of the benchmark reaches a refresh.
-dashboard::Model dashboardWith(std::size_t count, dashboard::ViewMode screen) {
+dashboard::Model dashboardWith(std::size_t count, dashboard::ViewMode screen, int width = 160,
+                               int height = 50) {
   dashboard::Model model = dashboard::New(nullptr, std::chrono::hours(24 * 365));
   auto runs = std::make_shared<const std::vector<PipelineRun>>(weekOfRuns(count));
-  for (zelk::term::Msg msg : {zelk::term::Msg(zelk::term::WindowSizeMsg{160, 50}),
+  for (zelk::term::Msg msg : {zelk::term::Msg(zelk::term::WindowSizeMsg{width, height}),
                               zelk::term::Msg(dashboard::fetchRunsMsg{.runs = runs})}) {
     model = model.Update(msg, kNow).first;
   }
@@ -81,6 +83,24 @@ void tick(benchmark::State& state, dashboard::ViewMode screen) {
 }
 
 void BM_TableTick(benchmark::State& state) { tick(state, dashboard::ViewMode::Table); }
+
+// What an idle dashboard at 120x40 with colour sends the terminal per one-second tick, as
+// bytes_per_tick, beside the bytes of the whole frame: the countdown is all that changes.
+void BM_IdleTickFrameBytes(benchmark::State& state) {
+  dashboard::Model model = dashboardWith(1'000, dashboard::ViewMode::Table, 120, 40);
+  zelk::term::FrameWriter writer;
+  const std::string first = model.View(kNow, kColor);
+  writer.Frame(first, 120, 40);
+  std::size_t sent = 0;
+  std::int64_t ticks = 0;
+  for (auto _ : state) {
+    model = model.Update(zelk::term::Msg(dashboard::tickMsg{}), kNow).first;
+    sent += writer.Frame(model.View(kNow, kColor), 120, 40).size();
+    ++ticks;
+  }
+  state.counters["bytes_per_tick"] = static_cast<double>(sent) / static_cast<double>(ticks);
+  state.counters["whole_frame_bytes"] = static_cast<double>(first.size());
+}
 void BM_TrendsTick(benchmark::State& state) { tick(state, dashboard::ViewMode::Trends); }
 void BM_FailuresTick(benchmark::State& state) { tick(state, dashboard::ViewMode::Notifications); }
 
@@ -168,6 +188,7 @@ BENCHMARK(BM_FilterOpen)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterFirstKey)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterNextKey)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterBackspace)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleTickFrameBytes)->Iterations(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReferenceSummaryPass)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrendsTick)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FailuresTick)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
