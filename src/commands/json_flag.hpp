@@ -1,6 +1,6 @@
 // --json: the records a command fetched, as one JSON document in place of its report, for
 // scripts. Indented when a person reads it at a terminal, compact in a pipe, where lists of
-// runs can be large.
+// runs can be large; written as it is made, never held whole.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -20,7 +20,10 @@ api::Texts TextsFor(bool json);
 template <class Data>
 void PrintJson(IO& io, const Data& data) {
   const auto layout = io.StdoutIsTerminal ? wire::JsonLayout::Indented : wire::JsonLayout::Compact;
-  io.Out << wire::ToJson(data, layout) << "\n";
+  wire::WriteJson(data, layout, [&io](std::string_view piece) {
+    io.Out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  });
+  io.Out << "\n";
 }
 
 }  // namespace zelk::commands

@@ -29,10 +29,24 @@ bool isC1Second(unsigned char c) { return c >= 0x80 && c <= 0x9F; }
 
 constexpr std::size_t kIndentWidth = 2;
 
+// A piece handed to the sink: large enough that the sink's calls cost nothing beside the
+// writing, small enough to stay in the processor's cache.
+constexpr std::size_t kPieceBytes = 64 * 1024;
+
 }  // namespace
 
 JsonWriter::JsonWriter(std::size_t expectedSize, JsonLayout layout) : layout_(layout) {
   out_.reserve(expectedSize);
+}
+
+JsonWriter::JsonWriter(Sink sink, JsonLayout layout) : sink_(std::move(sink)), layout_(layout) {
+  // Room for a full piece and the record that takes it past its size.
+  out_.reserve(2 * kPieceBytes);
+}
+
+void JsonWriter::Finish() {
+  if (sink_ && !out_.empty()) sink_(out_);
+  out_.clear();
 }
 
 void JsonWriter::newLine(std::size_t depth) {
@@ -58,6 +72,11 @@ void JsonWriter::closeContainer(char bracket) {
   if (hasValue_.back()) newLine(hasValue_.size() - 1);
   out_ += bracket;
   hasValue_.pop_back();
+  // Each record ends in a bracket: a piece is handed over between records.
+  if (sink_ && out_.size() >= kPieceBytes) {
+    sink_(out_);
+    out_.clear();
+  }
 }
 
 JsonWriter& JsonWriter::BeginObject() {

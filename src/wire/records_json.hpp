@@ -67,4 +67,12 @@ std::string ToJson(const Data& data, JsonLayout layout) {
   return json.Take();
 }
 
+// The same document handed to `sink` in pieces as it is written.
+template <class Data>
+void WriteJson(const Data& data, JsonLayout layout, JsonWriter::Sink sink) {
+  JsonWriter json(std::move(sink), layout);
+  Write(json, data);
+  json.Finish();
+}
+
 }  // namespace zelk::wire
