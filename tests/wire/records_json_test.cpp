@@ -76,6 +76,23 @@ TEST(RecordsJson, ControlCharactersAreEscapedAndNonFiniteNumbersWrittenAsZero) {
   EXPECT_EQ(terminalSafe.Take(), "\"d\\u007f c\\u009b[2J \u00a0\u00e9\"");
 }
 
+// Texts are passed over eight bytes at a time: a byte to escape is found wherever it lies
+// in or across those words, and so is a second one after it.
+TEST(RecordsJson, EveryByteToEscapeIsFoundWhereverItLies) {
+  const std::vector<std::pair<char, std::string>> escapes{
+      {'"', "\\\""}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\x1f', "\\u001f"}, {'\x7f', "\\u007f"}};
+  for (const auto& [c, escaped] : escapes) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      SCOPED_TRACE(at);
+      const std::string text = std::string(at, 'a') + c + std::string(19 - at, 'b') + c + "é";
+      JsonWriter json;
+      json.String(text);
+      EXPECT_EQ(json.Take(), "\"" + std::string(at, 'a') + escaped + std::string(19 - at, 'b') +
+                                 escaped + "é\"");
+    }
+  }
+}
+
 // A long list written to a sink arrives in several pieces that join into exactly the
 // document written whole, in either layout.
 TEST(RecordsJson, AListWrittenInPiecesIsTheDocumentWrittenWhole) {
