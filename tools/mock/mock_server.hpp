@@ -32,7 +32,9 @@ struct Options {
   // 0 asks the system for a free port.
   int Port = 0;
   // Files answered as fixtures: DIR/v1/runs.json for /v1/runs. Each is read once, on the
-  // first request for its path; later changes to the file are not seen.
+  // first request for its path; later changes to the file are not seen. The same body
+  // compressed ahead beside it (runs.json.zst, .br, .gz) is sent, with its Content-Encoding,
+  // to a client that accepts that coding, as static file servers do.
   std::string FixturesDir;
   // The clock the dataset is read at; the real clock unless a test pins it.
   std::function<TimePoint()> Clock;
