@@ -7,8 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/contract_service.hpp"
@@ -64,6 +66,28 @@ TEST_F(HttpGetContract, RequestsOfOneSessionShareItsConnection) {
   // Each session has connections of its own.
   ASSERT_TRUE(HttpGet(url("/v1/repos"), authorized));
   EXPECT_EQ(server_.Connections(), 2u);
+}
+
+// The dashboard's fetches share one session from threads of their own: each request uses a
+// connection no other is using, and the connections outlive them for later requests.
+TEST_F(HttpGetContract, ConcurrentRequestsOfOneSessionEachGetAConnection) {
+  HttpSession session;
+  constexpr int kThreads = 4;
+  constexpr int kEach = 5;
+  std::atomic<int> answered = 0;
+  {
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&] {
+        for (int i = 0; i < kEach; ++i) {
+          const Result<HttpResponse> response = session.Get(url("/v1/repos"), authorized);
+          if (response && response->Status == 200) ++answered;
+        }
+      });
+    }
+  }
+  EXPECT_EQ(answered, kThreads * kEach);
+  EXPECT_LE(server_.Connections(), static_cast<std::size_t>(kThreads));
 }
 
 TEST_F(HttpGetContract, AConnectionLostToAFailureIsReplacedByTheNextRequest) {
