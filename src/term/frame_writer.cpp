@@ -70,6 +70,8 @@ RowPoint firstDifference(std::string_view before, std::string_view after, std::i
     }
     point.Column += cell.Columns;
   }
+  // The new row is the old one cut short: the rest of the old one is cleared from its end.
+  if (width > 0 && point.Column >= width) return {};
   point.Offset = after.size();
   return point;
 }
@@ -107,9 +109,10 @@ std::size_t commonEnd(std::string_view before, std::string_view after, std::size
 }
 
 // Rewrites row `index` from `before` to `after` with as few bytes as the difference allows.
-// Text that differs between equal parts, takes as many columns and holds no escape sequence
-// is written over the old text alone; otherwise the row is written from the first
-// difference to its end, the rest of the old row cleared first.
+// Text that differs after an equal beginning (and before an equal end, if any), takes as many
+// columns as the text it replaces and holds no escape sequence is written over it alone;
+// otherwise the row is written from the first difference to its end, the rest of the old row
+// cleared first.
 void appendRowUpdate(std::string& bytes, std::size_t index, std::string_view before,
                      std::string_view after, std::int64_t width) {
   const RowPoint from = firstDifference(before, after, width);
@@ -117,7 +120,7 @@ void appendRowUpdate(std::string& bytes, std::size_t index, std::string_view bef
   const std::size_t end = commonEnd(before, after, from.Offset);
   const std::string_view was = before.substr(from.Offset, before.size() - end - from.Offset);
   const std::string_view now = after.substr(from.Offset, after.size() - end - from.Offset);
-  const bool inPlace = end > 0 && was.find('\x1b') == std::string_view::npos &&
+  const bool inPlace = was.find('\x1b') == std::string_view::npos &&
                        now.find('\x1b') == std::string_view::npos &&
                        style::DisplayWidth(was) == style::DisplayWidth(now);
   if (inPlace) {

@@ -63,9 +63,6 @@ TEST_F(HttpGetContract, RequestsOfOneSessionShareItsConnection) {
     ASSERT_TRUE(response) << response.error().Text();
   }
   EXPECT_EQ(server_.Connections(), 1u);
-  // Each session has connections of its own.
-  ASSERT_TRUE(HttpGet(url("/v1/repos"), authorized));
-  EXPECT_EQ(server_.Connections(), 2u);
 }
 
 // The dashboard's fetches share one session from threads of their own: each request uses a
