@@ -87,3 +87,33 @@ stop_dashboard() { # ends the dashboard with SIGTERM, as a closing terminal woul
     dashboard_pid=""
   fi
 }
+
+# "user+sys seconds, wall seconds" of one run of a command, output discarded. CPU and wall
+# times are bash's own timing, to the millisecond: /usr/bin/time prints CPU in steps of 10 ms.
+measure() {
+  local TIMEFORMAT='%3U %3S %3R' times
+  times=$({ time "$@" >/dev/null 2>"$workdir/stderr"; } 2>&1) ||
+    { cat "$workdir/stderr" >&2; echo "$bench_name: '$*' failed" >&2; exit 1; }
+  awk '{ printf "%.3f %.3f\n", $1 + $2, $3 }' <<<"$times"
+}
+
+# The peak resident KiB of one run of a command, output discarded.
+peak() {
+  /usr/bin/time -f "%M" -o "$workdir/peak_kib" "$@" >/dev/null 2>&1
+  cat "$workdir/peak_kib"
+}
+
+# The median of the numbers on standard input, one a line.
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+# Serves a body of RUNS generated runs from a file, so that the mock's generation time is in
+# no figure; sets $url and $body (the file) and points zelk at it.
+serve_runs_from_file() { # RUNS
+  start_mock --runs "$1"
+  mkdir -p "$workdir/fixtures/v1"
+  body="$workdir/fixtures/v1/runs.json"
+  curl -sf -H "Authorization: Bearer zk_demo_key" "$url/v1/runs" -o "$body"
+  stop_mock
+  start_mock --fixtures "$workdir/fixtures" "${@:2}"
+  write_config 15
+}

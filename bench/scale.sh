@@ -29,22 +29,6 @@ for tool in /usr/bin/time curl jq; do
 done
 bench_setup scale "$build_dir"
 
-# "user+sys seconds, wall seconds" of one run of a command, output discarded.
-measure() {
-  local TIMEFORMAT='%3U %3S %3R' times
-  times=$({ time "$@" >/dev/null 2>"$workdir/stderr"; } 2>&1) ||
-    { cat "$workdir/stderr" >&2; echo "scale: '$*' failed" >&2; exit 1; }
-  awk '{ printf "%.3f %.3f\n", $1 + $2, $3 }' <<<"$times"
-}
-
-# The peak resident KiB of one run of a command, output discarded.
-peak() {
-  /usr/bin/time -f "%M" -o "$workdir/peak_kib" "$@" >/dev/null 2>&1
-  cat "$workdir/peak_kib"
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
-
 auth=(-H "Authorization: Bearer zk_demo_key" -H "Accept: application/json")
 # The runs table's columns from the raw body, as a shell user would print it without zelk.
 jq_table='.data[] | [.status, .provider, .repository, .pipeline, .branch, (.durationMs|tostring), .updatedAt] | @tsv'
@@ -52,14 +36,8 @@ jq_table='.data[] | [.status, .provider, .repository, .pipeline, .branch, (.dura
 echo "| runs | body (MB) | zelk / curl CPU | (curl \| jq) / zelk CPU | zelk peak / body | zelk wall (s) |"
 echo "|---:|---:|---:|---:|---:|---:|"
 for runs in "${sizes[@]}"; do
-  # Generate the body once and serve it from a file.
-  start_mock --runs "$runs"
-  mkdir -p "$workdir/fixtures/v1"
-  curl -sf "${auth[@]}" "$url/v1/runs" -o "$workdir/fixtures/v1/runs.json"
-  stop_mock
-  start_mock --fixtures "$workdir/fixtures"
-  write_config 15
-  bytes=$(stat -c %s "$workdir/fixtures/v1/runs.json")
+  serve_runs_from_file "$runs"
+  bytes=$(stat -c %s "$body")
   : >"$workdir/curl" && : >"$workdir/jq" && : >"$workdir/wall"
   measure "$zelk" runs >/dev/null # warm-up; a failure stops the script here
   # The peak is the same from run to run; it is read once, so that no zelk run comes just

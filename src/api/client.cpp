@@ -6,7 +6,6 @@
 
 #include "api/decode.hpp"
 #include "api/errors.hpp"
-#include "api/http_get.hpp"
 #include "api/query.hpp"
 
 namespace zelk::api {
@@ -30,7 +29,10 @@ bool hasControlCharacter(std::string_view text) {
 }  // namespace
 
 Client::Client(std::string baseURL, std::string apiKey, Texts texts)
-    : baseURL_(std::move(baseURL)), apiKey_(std::move(apiKey)), texts_(texts) {}
+    : baseURL_(std::move(baseURL)),
+      apiKey_(std::move(apiKey)),
+      texts_(texts),
+      http_(std::make_shared<HttpSession>()) {}
 
 Client Client::New(std::string baseURL, std::string apiKey, Texts texts) {
   // The transport is set up here, before the caller starts threads that share it. A failure
@@ -69,7 +71,7 @@ Result<ResponseBody> Client::doRequest(const std::string& url) const {
     return Fail("creating request", Error("the API key contains a control character"));
   }
   Result<HttpResponse> response =
-      HttpGet(url, {"Authorization: Bearer " + apiKey_, "Accept: application/json"});
+      http_->Get(url, {"Authorization: Bearer " + apiKey_, "Accept: application/json"});
   if (!response) return Fail(std::move(response.error()));
   if (response->Status >= 400) {
     return Fail(parseError(response->Status, response->Headers, response->Body.View(), apiKey_));

@@ -1,12 +1,15 @@
 // The service client: authenticated GETs with one retry after rate limiting, and the seven
-// endpoints. Read-only after construction, so concurrent dashboard commands share one.
+// endpoints. Read-only after construction, so concurrent dashboard commands share one; its
+// requests, theirs included, share the client's connections.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "api/decode.hpp"
+#include "api/http_get.hpp"
 #include "api/metrics_filter.hpp"
 #include "api/response_body.hpp"
 #include "core/error.hpp"
@@ -49,6 +52,8 @@ class Client {
   std::string baseURL_;
   std::string apiKey_;
   Texts texts_;
+  // Shared by copies of the client, which talk to the same service.
+  std::shared_ptr<HttpSession> http_;
 };
 
 }  // namespace zelk::api

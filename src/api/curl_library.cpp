@@ -18,6 +18,7 @@ Result<const CurlLibrary*> load() {
   const bool complete = library->Resolve("curl_global_init", globalInit) &&
                         library->Resolve("curl_easy_init", curl.easy_init) &&
                         library->Resolve("curl_easy_cleanup", curl.easy_cleanup) &&
+                        library->Resolve("curl_easy_reset", curl.easy_reset) &&
                         library->Resolve("curl_easy_setopt", curl.easy_setopt) &&
                         library->Resolve("curl_easy_perform", curl.easy_perform) &&
                         library->Resolve("curl_easy_getinfo", curl.easy_getinfo) &&
@@ -29,7 +30,8 @@ Result<const CurlLibrary*> load() {
                         library->Resolve("curl_url_strerror", curl.url_strerror) &&
                         library->Resolve("curl_slist_append", curl.slist_append) &&
                         library->Resolve("curl_slist_free_all", curl.slist_free_all) &&
-                        library->Resolve("curl_free", curl.free);
+                        library->Resolve("curl_free", curl.free) &&
+                        library->Resolve("curl_version_info", curl.version_info);
   if (!complete) {
     return Fail("loading libcurl",
                 Error(fmt::format("{} lacks functions this program needs (version 7.85 or "

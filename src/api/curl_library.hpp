@@ -13,6 +13,7 @@ namespace zelk::api {
 struct CurlLibrary {
   decltype(&curl_easy_init) easy_init;
   decltype(&curl_easy_cleanup) easy_cleanup;
+  decltype(&curl_easy_reset) easy_reset;
   decltype(&curl_easy_setopt) easy_setopt;
   decltype(&curl_easy_perform) easy_perform;
   decltype(&curl_easy_getinfo) easy_getinfo;
@@ -25,6 +26,7 @@ struct CurlLibrary {
   decltype(&curl_slist_append) slist_append;
   decltype(&curl_slist_free_all) slist_free_all;
   decltype(&curl_free) free;
+  decltype(&curl_version_info) version_info;
 };
 
 // Loads and initialises libcurl once per process (curl_global_init, which must run before

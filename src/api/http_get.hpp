@@ -1,12 +1,15 @@
-// One HTTP GET, the transport under the client. Each platform has its backend (http_get_curl,
-// http_get_winhttp) behind this one declaration, and every backend keeps the same contract,
+// HTTP GETs, the transport under the client. Each platform has its backend (http_get_curl,
+// http_get_winhttp) behind these declarations, and every backend keeps the same contract,
 // checked by one test suite: up to ten redirects, to http or https only; the Authorization
-// header never follows a redirect to another host; gzip is the one encoding asked for and is
-// decoded under the same size limit; each attempt is bounded in time and in body size.
+// header never follows a redirect to another host; the encodings asked for are those the
+// backend decodes, gzip always among them, each decoded under the same size limit; each
+// attempt is bounded in time and in body size; the requests of one session reuse its
+// connections.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,12 +33,34 @@ struct TransferLimits {
   std::size_t MaxBodyBytes = std::size_t{1} << 30;
 };
 
-// GET `url` with the given header lines ("Name: value"). Failures: "creating request: ..."
-// (unusable URL), "executing request: ..." (no response: lookup, connection, TLS, too many
-// redirects, time-out before the final headers), "reading response: ..." (after the final
-// response's headers, the limits included).
+// The connections of one client, kept open between its requests: a connection and its TLS
+// handshake cost a round trip or two each, which over a slow link is more than a small answer
+// takes. Safe for concurrent requests; each one takes a connection no other is using.
+class HttpSession {
+ public:
+  HttpSession();
+  ~HttpSession();
+  HttpSession(const HttpSession&) = delete;
+  HttpSession& operator=(const HttpSession&) = delete;
+
+  // GET `url` with the given header lines ("Name: value"). Failures: "creating request: ..."
+  // (unusable URL), "executing request: ..." (no response: lookup, connection, TLS, too many
+  // redirects, time-out before the final headers), "reading response: ..." (after the final
+  // response's headers, the limits included).
+  Result<HttpResponse> Get(const std::string& url, const std::vector<std::string>& headerLines,
+                           const TransferLimits& limits = {});
+
+ private:
+  struct Connections;  // the backend's own
+  std::unique_ptr<Connections> connections_;
+};
+
+// One GET on a session of its own, for a caller that makes a single request.
 Result<HttpResponse> HttpGet(const std::string& url, const std::vector<std::string>& headerLines,
                              const TransferLimits& limits = {});
+
+// The Accept-Encoding value the backend sends: the codings it decodes, best first.
+std::string AcceptedEncodings();
 
 // Loads and prepares the backend once per process. Call it before starting threads that make
 // requests (HttpGet calls it too); fails when the backend cannot be loaded.

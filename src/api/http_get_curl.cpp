@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "api/body_receiver.hpp"
 #include "api/curl_library.hpp"
@@ -134,15 +136,72 @@ void trustNamedCAs(CURL* handle) {
   }
 }
 
+// The codings this libcurl decodes, best first: zstd decodes at a fraction of gzip's cost,
+// brotli makes the smallest bodies, gzip every server speaks.
+std::string decodedCodings() {
+  const int features = curl().version_info(CURLVERSION_NOW)->features;
+  std::string codings;
+  for (const auto& [feature, name] : {std::pair{CURL_VERSION_ZSTD, "zstd"},
+                                      {CURL_VERSION_BROTLI, "br"},
+                                      {CURL_VERSION_LIBZ, "gzip"}}) {
+    if ((features & feature) == 0) continue;
+    if (!codings.empty()) codings += ", ";
+    codings += name;
+  }
+  return codings;
+}
+
 }  // namespace
+
+// Easy handles that have finished a transfer, each keeping its connections open, most
+// recently used last: the next request takes the handle whose connection is the freshest.
+// A request made while all are busy gets a handle of its own, which joins the others after.
+struct HttpSession::Connections {
+  std::mutex mutex;
+  std::vector<CURL*> idle;
+
+  CurlPtr<CURL> take() {
+    {
+      const std::lock_guard lock(mutex);
+      if (!idle.empty()) {
+        CURL* handle = idle.back();
+        idle.pop_back();
+        return CurlPtr<CURL>(handle);
+      }
+    }
+    return CurlPtr<CURL>(curl().easy_init());
+  }
+
+  // The options of the finished transfer point into its own state: they are forgotten, the
+  // connections kept.
+  void giveBack(CurlPtr<CURL> handle) {
+    curl().easy_reset(handle.get());
+    const std::lock_guard lock(mutex);
+    idle.push_back(handle.release());
+  }
+
+  ~Connections() {
+    for (CURL* handle : idle) curl().easy_cleanup(handle);
+  }
+};
+
+HttpSession::HttpSession() : connections_(std::make_unique<Connections>()) {}
+
+HttpSession::~HttpSession() = default;
+
+std::string AcceptedEncodings() {
+  static const std::string codings = GlobalInit() ? decodedCodings() : "gzip";
+  return codings;
+}
 
 Result<> GlobalInit() {
   if (Result<const CurlLibrary*> loaded = LoadCurl(); !loaded) return Fail(loaded.error());
   return {};
 }
 
-Result<HttpResponse> HttpGet(const std::string& url, const std::vector<std::string>& headerLines,
-                             const TransferLimits& limits) {
+Result<HttpResponse> HttpSession::Get(const std::string& url,
+                                      const std::vector<std::string>& headerLines,
+                                      const TransferLimits& limits) {
   if (Result<> ready = GlobalInit(); !ready) return Fail("creating request", ready.error());
   Result<CurlPtr<CURLU>> parsed = parseURL(url);
   if (!parsed) return Fail(parsed.error());
@@ -157,8 +216,14 @@ Result<HttpResponse> HttpGet(const std::string& url, const std::vector<std::stri
     list = extended;
   }
   const CurlPtr<curl_slist> headers(list);
-  const CurlPtr<CURL> handle(curl().easy_init());
+  CurlPtr<CURL> handle = connections_->take();
   if (!handle) return Fail("creating request", Error("out of memory"));
+  // Back to the session on every way out, after the transfer's own state below is gone.
+  struct GiveBack {
+    Connections& connections;
+    CurlPtr<CURL>& handle;
+    ~GiveBack() { connections.giveBack(std::move(handle)); }
+  } const giveBack{*connections_, handle};
 
   Exchange exchange(limits);
   char detail[CURL_ERROR_SIZE] = "";
@@ -167,9 +232,11 @@ Result<HttpResponse> HttpGet(const std::string& url, const std::vector<std::stri
   setopt(h, CURLOPT_CURLU, parsed->get());
   setopt(h, CURLOPT_HTTPGET, 1L);
   setopt(h, CURLOPT_HTTPHEADER, headers.get());
-  // gzip is what every server speaks; asking for nothing else keeps the decoders that can
-  // run on a hostile body to one.
-  setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip");
+  // Asked for by name, not with "" (everything built in), so the request says exactly what
+  // AcceptedEncodings says. libcurl hands onBody each piece decoded, so the size limit holds
+  // for the decoded body whatever its coding.
+  const std::string codings = AcceptedEncodings();
+  setopt(h, CURLOPT_ACCEPT_ENCODING, codings.c_str());
   setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.Timeout.count()));
   setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   trustNamedCAs(h);

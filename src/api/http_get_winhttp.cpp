@@ -174,22 +174,16 @@ int remainingMs(Clock::time_point deadline) {
 
 class Attempt {
  public:
-  Attempt(const std::vector<std::string>& headerLines, const TransferLimits& limits)
-      : headerLines_(headerLines),
+  Attempt(HINTERNET session, const std::vector<std::string>& headerLines,
+          const TransferLimits& limits)
+      : session_(session),
+        headerLines_(headerLines),
         timeout_(limits.Timeout),
         start_(Clock::now()),
         deadline_(start_ + limits.Timeout),
         body_(limits, start_) {}
 
   Result<HttpResponse> Run(const std::string& url) {
-    // The system's proxy settings, as the user configured them for every program.
-    session_.reset(WinHttpOpen(L"zelk", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
-                               WINHTTP_NO_PROXY_BYPASS, 0));
-    if (!session_) {
-      session_.reset(WinHttpOpen(L"zelk", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                 WINHTTP_NO_PROXY_BYPASS, 0));
-    }
-    if (!session_) return Fail("creating request", Error(describe(GetLastError())));
     auto first = crack(ToWide(url));
     if (!first) return Fail("creating request", first.error());
 
@@ -218,7 +212,7 @@ class Attempt {
 
  private:
   Result<DWORD> send(const Target& target, bool authorized) {
-    connection_.reset(WinHttpConnect(session_.get(), target.Host.c_str(), target.Port, 0));
+    connection_.reset(WinHttpConnect(session_, target.Host.c_str(), target.Port, 0));
     if (!connection_) return Fail(lastError(target));
     request_.reset(WinHttpOpenRequest(connection_.get(), L"GET", target.PathAndQuery.c_str(),
                                       nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
@@ -234,10 +228,10 @@ class Attempt {
     DWORD headersTimeout = static_cast<DWORD>(left);
     WinHttpSetOption(request_.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headersTimeout,
                      sizeof headersTimeout);
-    // gzip is the one encoding asked for, and decoded here: WinHTTP decodes only on Windows
-    // 8.1 and later, and wine's refuses WINHTTP_OPTION_DECOMPRESSION (an invalid option), so
-    // the decoding the tests check under wine is the one that runs on Windows.
-    std::wstring lines = L"Accept-Encoding: gzip\r\n";
+    // The codings asked for are decoded here: WinHTTP decodes only on Windows 8.1 and later,
+    // and wine's refuses WINHTTP_OPTION_DECOMPRESSION (an invalid option), so the decoding the
+    // tests check under wine is the one that runs on Windows.
+    std::wstring lines = L"Accept-Encoding: " + ToWide(AcceptedEncodings()) + L"\r\n";
     for (const std::string& line : headerLines_) {
       if (!authorized && AsciiLower(line).starts_with("authorization:")) continue;
       lines += ToWide(line) + L"\r\n";
@@ -329,12 +323,12 @@ class Attempt {
     return Error(fmt::format("Operation timed out after {}", seconds(timeout_)));
   }
 
+  HINTERNET session_;
   const std::vector<std::string>& headerLines_;
   std::chrono::milliseconds timeout_;
   Clock::time_point start_;
   Clock::time_point deadline_;
   BodyReceiver body_;
-  Internet session_;
   Internet connection_;
   Internet request_;
 };
@@ -344,9 +338,38 @@ class Attempt {
 // WinHTTP is part of the system and needs no preparation.
 Result<> GlobalInit() { return {}; }
 
-Result<HttpResponse> HttpGet(const std::string& url, const std::vector<std::string>& headerLines,
-                             const TransferLimits& limits) {
-  return Attempt(headerLines, limits).Run(url);
+// One WinHTTP session for all requests of the client: WinHTTP keeps its idle connections in
+// the session, so requests on one session reuse them. The session may be missing: each
+// request then reports why it could not be opened.
+struct HttpSession::Connections {
+  Internet session;
+  DWORD openError = 0;
+
+  Connections() {
+    // The system's proxy settings, as the user configured them for every program.
+    session.reset(WinHttpOpen(L"zelk", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                              WINHTTP_NO_PROXY_BYPASS, 0));
+    if (!session) {
+      session.reset(WinHttpOpen(L"zelk", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                WINHTTP_NO_PROXY_BYPASS, 0));
+    }
+    if (!session) openError = GetLastError();
+  }
+};
+
+HttpSession::HttpSession() : connections_(std::make_unique<Connections>()) {}
+
+HttpSession::~HttpSession() = default;
+
+std::string AcceptedEncodings() { return "gzip"; }
+
+Result<HttpResponse> HttpSession::Get(const std::string& url,
+                                      const std::vector<std::string>& headerLines,
+                                      const TransferLimits& limits) {
+  if (!connections_->session) {
+    return Fail("creating request", Error(describe(connections_->openError)));
+  }
+  return Attempt(connections_->session.get(), headerLines, limits).Run(url);
 }
 
 }  // namespace zelk::api

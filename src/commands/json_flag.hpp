@@ -1,7 +1,7 @@
 // --json: the records a command fetched, as one JSON document in place of its report, for
 // scripts. Indented when a person reads it at a terminal, compact in a pipe, where lists of
-// runs can be large. "--json id,status" keeps only those members of each record, in that
-// order, as scripts of other CI tools select fields.
+// runs can be large; written as it is made, never held whole. "--json id,status" keeps only
+// those members of each record, in that order, as scripts of other CI tools select fields.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -59,7 +59,13 @@ api::Texts TextsFor(bool json);
 template <class Data>
 void PrintJson(IO& io, const Data& data, const JsonFlag& json) {
   const auto layout = io.StdoutIsTerminal ? wire::JsonLayout::Indented : wire::JsonLayout::Compact;
-  io.Out << wire::ToJson(data, layout, json.Fields()) << "\n";
+  wire::WriteJson(
+      data, layout,
+      [&io](std::string_view piece) {
+        io.Out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+      },
+      json.Fields());
+  io.Out << "\n";
 }
 
 }  // namespace zelk::commands

@@ -153,7 +153,8 @@ Step toggleWideView(const Model& model, TimePoint) {
 Step openQueryPrompt(const Model& model, TimePoint) {
   Model next = model;
   next.queryPromptOpen = true;
-  return {std::move(next), {}};
+  // The list is prepared for searching now, before the first key is typed.
+  return {WithVisibleRuns(std::move(next), model.filteredRuns()), {}};
 }
 
 // The typed filter first, then the one the command line started with: each esc takes back

@@ -25,6 +25,7 @@
 #include "term/message.hpp"
 #include "views/failures.hpp"
 #include "views/filter.hpp"
+#include "views/run_query.hpp"
 #include "views/runs_table.hpp"
 
 namespace zelk::dashboard {
@@ -103,6 +104,9 @@ struct Model {
   // Why `filter` may show nothing: its status or provider is no known word and no fetched run
   // carries it. Kept with visibleRuns; shown in the header until the filter changes.
   std::vector<std::string> filterWarnings;
+  // `runs` prepared for searching while the prompt is open or a query is set, so that each
+  // key typed searches without preparing the list again; null otherwise.
+  std::shared_ptr<const views::FoldedRuns> foldedRuns;
   // Called with the new failures after each successful fetch that has a list to compare
   // with; tests observe it here.
   FailureNotifier notify = views::NotifyFailures;

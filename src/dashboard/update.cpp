@@ -123,7 +123,13 @@ Model WithVisibleRuns(Model model, const domain::SelectedRuns& before) {
                                       ? std::string_view()
                                       : std::string_view(model.filter.Status);
   model.filterWarnings = views::FilterWarnings(*model.runs, status, model.filter.Provider);
-  model.visibleRuns = views::ApplyQuery(filtered, model.query);
+  if (!model.queryPromptOpen && model.query.empty()) {
+    model.foldedRuns.reset();
+  } else if (!model.foldedRuns || model.foldedRuns->Runs() != model.runs) {
+    model.foldedRuns = std::make_shared<const views::FoldedRuns>(model.runs);
+  }
+  model.visibleRuns =
+      model.query.empty() ? filtered : views::ApplyQuery(filtered, model.query, *model.foldedRuns);
   model.counts = views::CountRuns(model.visibleRuns->Runs());
   model.selectedIdx = followSelection(before, model.selectedIdx, model.visibleRuns);
   model.tableTop = model.tableWindow().First;

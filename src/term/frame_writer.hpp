@@ -1,12 +1,16 @@
-// Turns the text of a screen into the bytes that redraw it in place: cursor home, then line by
-// line, each line cleared and written, and what lies below the last line cleared when the
-// screen got shorter. The screen is never cleared as a whole, so redraws do not flicker.
+// Turns the text of a screen into the bytes that redraw it in place. Only the rows that
+// changed since the last frame are sent, each reached by moving the cursor to it: over a slow
+// link the one-second countdown then costs a line, not the screen. A frame after a resize, or
+// one in which most rows changed, is drawn whole: cursor home, then line by line, each line
+// cleared and written. What lies below the last line is cleared when the screen got shorter.
+// The screen is never cleared as a whole, so redraws do not flicker.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelk::term {
 
@@ -25,7 +29,8 @@ class FrameWriter {
 
  private:
   std::string lastView_;
-  std::size_t lastLines_ = 0;
+  // The rows on screen as they were written, each cut at the edge.
+  std::vector<std::string> lastRows_;
   bool drawn_ = false;
 };
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace zelk::wire {
@@ -28,12 +30,52 @@ constexpr unsigned char kC1Lead = 0xC2;
 
 bool isC1Second(unsigned char c) { return c >= 0x80 && c <= 0x9F; }
 
+// Whether any of the eight bytes of `word` may need escaping: below 0x20, a quote, a
+// backslash, or DEL and above (DEL itself, and the lead byte of a C1 control, among the rest
+// of UTF-8). Texts of the service are nearly all plain ASCII, so they are passed over eight
+// bytes at a time.
+bool wordNeedsEscape(std::uint64_t word) {
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  constexpr std::uint64_t highBits = 0x8080808080808080;
+  const auto hasZeroByte = [](std::uint64_t w) { return (w - ones) & ~w & highBits; };
+  const std::uint64_t below0x20 = (word - ones * 0x20) & ~word & highBits;
+  // Adding 1 carries a 0x7F into the high bit; bytes of 0x80 and above have it already.
+  const std::uint64_t atOrAbove0x7F = ((word + ones) | word) & highBits;
+  return (below0x20 | atOrAbove0x7F | hasZeroByte(word ^ (ones * '"')) |
+          hasZeroByte(word ^ (ones * '\\'))) != 0;
+}
+
+// The offset of the first byte of `text` from `from` on that may need escaping: at most
+// eight bytes before the first that does.
+std::size_t skipPlainWords(std::string_view text, std::size_t from) {
+  for (; from + 8 <= text.size(); from += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + from, sizeof word);
+    if (wordNeedsEscape(word)) break;
+  }
+  return from;
+}
+
 constexpr std::size_t kIndentWidth = 2;
+
+// A piece handed to the sink: large enough that the sink's calls cost nothing beside the
+// writing, small enough to stay in the processor's cache.
+constexpr std::size_t kPieceBytes = 64 * 1024;
 
 }  // namespace
 
 JsonWriter::JsonWriter(std::size_t expectedSize, JsonLayout layout) : layout_(layout) {
   out_.reserve(expectedSize);
+}
+
+JsonWriter::JsonWriter(Sink sink, JsonLayout layout) : sink_(std::move(sink)), layout_(layout) {
+  // Room for a full piece and the record that takes it past its size.
+  out_.reserve(2 * kPieceBytes);
+}
+
+void JsonWriter::Finish() {
+  if (sink_ && !out_.empty()) sink_(out_);
+  out_.clear();
 }
 
 void JsonWriter::newLine(std::size_t depth) {
@@ -59,6 +101,11 @@ void JsonWriter::closeContainer(char bracket) {
   if (hasValue_.back()) newLine(hasValue_.size() - 1);
   out_ += bracket;
   hasValue_.pop_back();
+  // Each record ends in a bracket: a piece is handed over between records.
+  if (sink_ && out_.size() >= kPieceBytes) {
+    sink_(out_);
+    out_.clear();
+  }
 }
 
 JsonWriter& JsonWriter::BeginObject() {
@@ -150,7 +197,7 @@ JsonWriter& JsonWriter::String(std::string_view text) {
   beforeValue();
   out_ += '"';
   std::size_t plainFrom = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = skipPlainWords(text, 0); i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (!needsEscape[c]) continue;
     if (c == kC1Lead) {
@@ -182,6 +229,7 @@ JsonWriter& JsonWriter::String(std::string_view text) {
       default:
         fmt::format_to(std::back_inserter(out_), "\\u{:04x}", c);
     }
+    i = skipPlainWords(text, i + 1) - 1;
   }
   out_.append(text, plainFrom);
   out_ += '"';

@@ -1,12 +1,13 @@
-// A JSON text written front to back into one string, commas placed as values follow each
-// other. Linear in the size of the output and without a tree in memory, so run lists of a
-// hundred thousand entries encode in a fraction of a second. Compact by default; indented
-// for a reader at a terminal.
+// A JSON text written front to back, commas placed as values follow each other: into one
+// string, or in pieces to a sink as it grows, so that a document of a hundred thousand runs
+// never has to be held whole. Linear in the size of the output and without a tree in memory.
+// Compact by default; indented for a reader at a terminal.
 #pragma once
 
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,14 @@ enum class JsonLayout { Compact, Indented };
 
 class JsonWriter {
  public:
+  // Takes the document a piece at a time, in order.
+  using Sink = std::function<void(std::string_view piece)>;
+
+  // The document is kept whole, for Take.
   explicit JsonWriter(std::size_t expectedSize = 256, JsonLayout layout = JsonLayout::Compact);
+  // The document goes to `sink` in pieces of some tens of kilobytes as it is written; Finish
+  // hands over the last one.
+  JsonWriter(Sink sink, JsonLayout layout);
 
   JsonWriter& BeginObject();
   JsonWriter& EndObject();
@@ -57,6 +65,7 @@ class JsonWriter {
   const std::vector<std::string>& MembersOfFirstRecord() const { return firstRecordMembers_; }
 
   std::string Take() { return std::move(out_); }
+  void Finish();
 
  private:
   void beforeValue();
@@ -68,6 +77,7 @@ class JsonWriter {
   void writeSelectedMembers();
 
   std::string out_;
+  Sink sink_;
   JsonLayout layout_;
   // Per open container: whether a value has been written in it yet (a byte each, which is
   // much faster to flip than the bits of a vector<bool>).

@@ -87,4 +87,14 @@ std::vector<std::string> MemberNames() {
   return json.MembersOfFirstRecord();
 }
 
+// The same document handed to `sink` in pieces as it is written.
+template <class Data>
+void WriteJson(const Data& data, JsonLayout layout, JsonWriter::Sink sink,
+               const std::vector<std::string>& members = {}) {
+  JsonWriter json(std::move(sink), layout);
+  if (!members.empty()) json.SelectMembers(members, kRecordDepth<Data>);
+  Write(json, data);
+  json.Finish();
+}
+
 }  // namespace zelk::wire

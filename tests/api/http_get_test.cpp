@@ -7,8 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/contract_service.hpp"
@@ -41,7 +43,7 @@ class HttpGetContract : public ::testing::Test {
   ContractService server_{key};
 };
 
-TEST_F(HttpGetContract, SendsTheGivenHeadersAndAsksForGzipOnly) {
+TEST_F(HttpGetContract, SendsTheGivenHeadersAndAsksForTheCodingsItDecodes) {
   const Result<HttpResponse> response =
       HttpGet(url("/v1/repos"), {authorized[0], "Accept: application/json"});
   ASSERT_TRUE(response) << response.error().Text();
@@ -50,7 +52,49 @@ TEST_F(HttpGetContract, SendsTheGivenHeadersAndAsksForGzipOnly) {
   const std::vector<ReceivedRequest> requests = server_.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].Header("accept"), "application/json");
-  EXPECT_EQ(requests[0].Header("accept-encoding"), "gzip");
+  EXPECT_EQ(requests[0].Header("accept-encoding"), AcceptedEncodings());
+  EXPECT_THAT(AcceptedEncodings(), ::testing::EndsWith("gzip"));
+}
+
+TEST_F(HttpGetContract, RequestsOfOneSessionShareItsConnection) {
+  HttpSession session;
+  for (int i = 0; i < 3; ++i) {
+    const Result<HttpResponse> response = session.Get(url("/v1/repos"), authorized);
+    ASSERT_TRUE(response) << response.error().Text();
+  }
+  EXPECT_EQ(server_.Connections(), 1u);
+}
+
+// The dashboard's fetches share one session from threads of their own: each request uses a
+// connection no other is using, and the connections outlive them for later requests.
+TEST_F(HttpGetContract, ConcurrentRequestsOfOneSessionEachGetAConnection) {
+  HttpSession session;
+  constexpr int kThreads = 4;
+  constexpr int kEach = 5;
+  std::atomic<int> answered = 0;
+  {
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&] {
+        for (int i = 0; i < kEach; ++i) {
+          const Result<HttpResponse> response = session.Get(url("/v1/repos"), authorized);
+          if (response && response->Status == 200) ++answered;
+        }
+      });
+    }
+  }
+  EXPECT_EQ(answered, kThreads * kEach);
+  EXPECT_LE(server_.Connections(), static_cast<std::size_t>(kThreads));
+}
+
+TEST_F(HttpGetContract, AConnectionLostToAFailureIsReplacedByTheNextRequest) {
+  HttpSession session;
+  server_.PushFault("/v1/repos", {.TruncateBody = true});
+  EXPECT_THAT(errorText(session.Get(url("/v1/repos"), authorized)),
+              StartsWith("reading response: "));
+  const Result<HttpResponse> after = session.Get(url("/v1/repos"), authorized);
+  ASSERT_TRUE(after) << after.error().Text();
+  EXPECT_EQ(after->Status, 200);
 }
 
 TEST_F(HttpGetContract, AGzipBodyArrivesDecoded) {

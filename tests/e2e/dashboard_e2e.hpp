@@ -80,7 +80,8 @@ class DashboardE2ETest : public ::testing::Test {
     return targets;
   }
 
-  mock::Server server_{mock::Options{.Key = kSecretKey}};
+  // Idle connections stay open well past a refresh, as the service keeps them.
+  mock::Server server_{mock::Options{.Key = kSecretKey, .KeepAlive = 30s}};
   TempDir home_;
 };
 

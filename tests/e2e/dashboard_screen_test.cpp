@@ -45,6 +45,20 @@ TEST_F(DashboardScreenTest, ShowsTheRunsAndRefreshesWhenTheCountdownRunsOut) {
   EXPECT_EQ(term->Output().find(kSecretKey), std::string::npos);
 }
 
+TEST_F(DashboardScreenTest, RefreshesReuseOneConnection) {
+  auto term = startDashboard();
+  ASSERT_TRUE(term);
+  for (std::size_t fetches = 2; fetches <= 5; ++fetches) {
+    term->Send("r");
+    ASSERT_TRUE(term->WaitUntil([&](PtyTerminal& t) {
+      return targetsOf("/v1/runs").size() >= fetches && !t.Shows("(refreshing...)");
+    })) << term->Screen();
+  }
+  EXPECT_EQ(server_.Connections(), 1u);
+  term->Send("q");
+  ASSERT_TRUE(term->WaitExit().has_value());
+}
+
 TEST_F(DashboardScreenTest, KeysMoveBetweenTheScreens) {
   auto term = startDashboard();
   ASSERT_TRUE(term);

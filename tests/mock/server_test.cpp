@@ -156,6 +156,39 @@ TEST(ServerFixtures, ReadsEachFileOnceAndKeepsServingIt) {
   std::filesystem::remove_all(root);
 }
 
+TEST(ServerFixtures, SendsAFileCompressedAheadToAClientThatAcceptsItsCoding) {
+  const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                     ("zelk-mock-fixtures-coded-" + std::to_string(getpid()));
+  std::filesystem::create_directories(root / "v1");
+  std::ofstream(root / "v1" / "runs.json") << "plain";
+  std::ofstream(root / "v1" / "runs.json.gz") << "gzip bytes";
+  std::ofstream(root / "v1" / "runs.json.zst") << "zstd bytes";
+
+  Server server(Options{.Key = key, .FixturesDir = root.string()});
+  ASSERT_TRUE(server.Start());
+  struct Case {
+    const char* Accepted;
+    const char* Coding;  // empty: sent as it is
+    const char* Body;
+  };
+  for (const Case& c :
+       {Case{"", "", "plain"}, Case{"gzip", "gzip", "gzip bytes"},
+        Case{"gzip, br, zstd", "zstd", "zstd bytes"}, Case{"br", "", "plain"},  // no such file
+        Case{"zstd;q=0, GZIP;q=0.5", "gzip", "gzip bytes"}}) {
+    SCOPED_TRACE(c.Accepted);
+    httplib::Client client("127.0.0.1", server.Port());
+    // The client library would decode the body itself.
+    client.set_decompress(false);
+    httplib::Headers headers{{"Authorization", std::string("Bearer ") + key}};
+    if (std::string_view(c.Accepted).size() > 0) headers.emplace("Accept-Encoding", c.Accepted);
+    const httplib::Result res = client.Get("/v1/runs", headers);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->get_header_value("Content-Encoding"), c.Coding);
+    EXPECT_EQ(res->body, c.Body);
+  }
+  std::filesystem::remove_all(root);
+}
+
 TEST(ServerClock, StateFollowsThePinnedClockAndHoldsWithinASecond) {
   const TimePoint start = Now();
   std::atomic<std::int64_t> elapsedSeconds = 0;

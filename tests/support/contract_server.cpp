@@ -170,6 +170,9 @@ void route(httplib::Server& control, Services& services) {
   on("/requests", [](Server& server, const httplib::Request&, httplib::Response& res) {
     res.set_content(describeRequests(server), "text/plain");
   });
+  on("/connections", [](Server& server, const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::to_string(server.Connections()), "text/plain");
+  });
   on("/clear-fixtures",
      [](Server& server, const httplib::Request&, httplib::Response&) { server.ClearFixtures(); });
   on("/clear-requests",

@@ -84,6 +84,12 @@ std::vector<ReceivedRequest> ContractService::Requests() {
 
 void ContractService::ClearRequests() { control("/clear-requests", {}); }
 
+std::size_t ContractService::Connections() {
+  std::size_t count = 0;
+  std::istringstream(control("/connections", {})) >> count;
+  return count;
+}
+
 std::string ContractService::control(std::string_view path,
                                      std::map<std::string, std::string> params) {
   if (!id_.empty()) params.emplace("id", id_);

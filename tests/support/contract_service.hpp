@@ -63,6 +63,8 @@ class ContractService {
   void PushFault(std::string_view path, const ServiceFault& fault);
   std::vector<ReceivedRequest> Requests();
   void ClearRequests();
+  // Connections the service accepted.
+  std::size_t Connections();
 
  private:
   // GETs a control path; the body of a 200 answer, or a failure added to the running test.

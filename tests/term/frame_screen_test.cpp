@@ -59,7 +59,22 @@ INSTANTIATE_TEST_SUITE_P(
         // row or overwriting the last column, and the rows below stay where they belong.
         Case{"LongLinesAreCut", 3, 5, "", {"abcdefgh\nxy\n123456789"}, {"abcde", "xy", "12345"}},
         Case{"WideCharacterAtTheEdgeIsLeftOut", 2, 5, "", {"ab日本\nx"}, {"ab日", "x"}},
-        Case{"EscapesTakeNoColumns", 1, 5, "", {"\x1b[1mabc\x1b[0mdefg"}, {"abcde"}}),
+        Case{"EscapesTakeNoColumns", 1, 5, "", {"\x1b[1mabc\x1b[0mdefg"}, {"abcde"}},
+        // Frames drawn by difference: changed rows in the middle, a full-width row among them,
+        // a shorter frame with unchanged rows, and a longer one again.
+        Case{"ChangedRowsAmongUnchangedOnes",
+             5,
+             5,
+             "",
+             {"1\n2\n3\n4\n5", "1\nabcde\n3\n4\nx", "1\nabcde\n3", "1\nab\n3\n4"},
+             {"1", "ab", "3", "4", ""}},
+        Case{"ChangesWithinARow",
+             3,
+             12,
+             "",
+             {"a\nb\n\x1b[2m⟳ 11s\x1b[0m │ q", "a\nb\n\x1b[2m⟳ 10s\x1b[0m │ q",
+              "a\nb\n\x1b[2m⟳ 9s\x1b[0m │ q", "a\nb\n日本 9s │ qq"},
+             {"a", "b", "日本 9s │ qq"}}),
     [](const auto& test) { return test.param.Name; });
 
 }  // namespace

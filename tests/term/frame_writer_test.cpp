@@ -31,8 +31,10 @@ TEST_P(FrameBytesTest, WritesExactlyTheChange) {
   EXPECT_EQ(writer.Frame(c.View, c.Width, c.Height), c.Bytes);
 }
 
-// Cursor home, then each line cleared and written, "\r\n" between lines; what lies below is
-// cleared from the start of the next row when the frame is the first or got shorter.
+// Drawn whole: cursor home, then each line cleared and written, "\r\n" between lines. Drawn
+// by difference: the cursor moved to each changed row, which is cleared and written. What
+// lies below is cleared from the start of the next row when the frame is the first or got
+// shorter.
 INSTANTIATE_TEST_SUITE_P(
     Frames, FrameBytesTest,
     ::testing::Values(
@@ -44,20 +46,83 @@ INSTANTIATE_TEST_SUITE_P(
              "a\nb",
              "\x1b[H\x1b[Ka\r\n\x1b[Kb\r\n\x1b[J"},
         Case{"UnchangedTextWritesNothing", 80, 24, {"a\nb"}, false, "a\nb", ""},
-        Case{"ChangedLineRedrawsInPlace",
+        Case{"ChangedLineRedrawsInPlace", 80, 24, {"a\nb"}, false, "a\nB", "\x1b[2;1HB"},
+        Case{"OnlyTheChangedRowsAreSent",
              80,
              24,
-             {"a\nb"},
+             {"a\nb\nc\nd\ne"},
              false,
-             "a\nB",
-             "\x1b[H\x1b[Ka\r\n\x1b[KB"},
-        Case{"LongerFrameCoversTheOldOne",
+             "a\nB\nc\nD\ne",
+             "\x1b[2;1HB\x1b[4;1HD"},
+        Case{"MostRowsChangedRedrawsWhole",
              80,
              24,
-             {"a\nb"},
+             {"a\nb\nc"},
+             false,
+             "A\nB\nc",
+             "\x1b[H\x1b[KA\r\n\x1b[KB\r\n\x1b[Kc"},
+        Case{"LongerFrameAddsItsNewRows", 80, 24, {"a\nb"}, false, "a\nb\nc", "\x1b[3H\x1b[Kc"},
+        Case{"ShorterFrameWithTheSameRowsClearsBelowThem",
+             80,
+             24,
+             {"a\nb\nc\nd"},
              false,
              "a\nb\nc",
-             "\x1b[H\x1b[Ka\r\n\x1b[Kb\r\n\x1b[Kc"},
+             "\x1b[4H\x1b[J"},
+        // A row whose text is the same up to the edge did not change on screen.
+        Case{"ChangePastTheEdgeSendsNothingForItsRow",
+             3,
+             24,
+             {"abcdef\nx\ny"},
+             false,
+             "abcXYZ\nx\nz",
+             "\x1b[3;1Hz"},
+        // Within a row, only what lies between equal beginnings and ends is written when it
+        // takes the columns it replaces, with the attributes in effect where it starts.
+        Case{"ChangeOfTheSameWidthIsWrittenInPlace",
+             80,
+             24,
+             {"a\nnext in 14s, q quits"},
+             false,
+             "a\nnext in 13s, q quits",
+             "\x1b[2;10H3"},
+        Case{"ChangeInPlaceKeepsItsAttributes",
+             80,
+             24,
+             {"a\nb\n\x1b[2mx \x1b[1m14s\x1b[0m y"},
+             false,
+             "a\nb\n\x1b[2mx \x1b[1m13s\x1b[0m y",
+             "\x1b[3;4H\x1b[0m\x1b[2m\x1b[1m3\x1b[0m"},
+        Case{"ChangeOfAnotherWidthRewritesTheRestOfTheRow",
+             80,
+             24,
+             {"a\nb\nnext in 10s, q quits"},
+             false,
+             "a\nb\nnext in 9s, q quits",
+             "\x1b[3;9H\x1b[K9s, q quits"},
+        Case{"ChangeAfterAWideCharacterCountsItsColumns",
+             80,
+             24,
+             {"a\nb\n日本 1"},
+             false,
+             "a\nb\n日本 2",
+             "\x1b[3;6H2"},
+        // A row cut short, as wide as the screen, is written whole: clearing after its last
+        // column would erase the character there.
+        Case{"ShorterRowFillingTheWidthIsWrittenWhole",
+             5,
+             24,
+             {"a\nb\nabcde\x1b[0m"},
+             false,
+             "a\nb\nabcde",
+             "\x1b[3;1H\x1b[Kabcde"},
+        Case{"ShorterRowIsClearedFromItsEnd",
+             80,
+             24,
+             {"a\nb\nabcdef"},
+             false,
+             "a\nb\nabc",
+             "\x1b[3;4H\x1b[K"},
         Case{"ShorterFrameClearsBelow", 80, 24, {"a\nb\nc"}, false, "x", "\x1b[H\x1b[Kx\r\n\x1b[J"},
         Case{"EmptyViewIsOneEmptyLine", 80, 24, {"a\nb"}, false, "", "\x1b[H\x1b[K\r\n\x1b[J"},
         Case{"TrailingNewlineIsAnEmptyLine",
@@ -125,10 +190,10 @@ TEST(FrameWriter, EachFrameIsWrittenAgainstTheOneBeforeIt) {
   FrameWriter writer;
   EXPECT_EQ(writer.Frame("one\ntwo\nthree", 80, 24),
             "\x1b[H\x1b[Kone\r\n\x1b[Ktwo\r\n\x1b[Kthree\r\n\x1b[J");
-  EXPECT_EQ(writer.Frame("one", 80, 24), "\x1b[H\x1b[Kone\r\n\x1b[J");
+  EXPECT_EQ(writer.Frame("one", 80, 24), "\x1b[2H\x1b[J");
   EXPECT_EQ(writer.Frame("one", 80, 24), "");
-  EXPECT_EQ(writer.Frame("one\ntwo", 80, 24), "\x1b[H\x1b[Kone\r\n\x1b[Ktwo");
-  EXPECT_EQ(writer.Frame("one", 80, 24), "\x1b[H\x1b[Kone\r\n\x1b[J");
+  EXPECT_EQ(writer.Frame("one\ntwo", 80, 24), "\x1b[2H\x1b[Ktwo");
+  EXPECT_EQ(writer.Frame("one", 80, 24), "\x1b[2H\x1b[J");
 }
 
 }  // namespace

@@ -78,6 +78,43 @@ TEST(RecordsJson, ControlCharactersAreEscapedAndNonFiniteNumbersWrittenAsZero) {
   EXPECT_EQ(terminalSafe.Take(), "\"d\\u007f c\\u009b[2J \u00a0\u00e9\"");
 }
 
+// Texts are passed over eight bytes at a time: a byte to escape is found wherever it lies
+// in or across those words, and so is a second one after it.
+TEST(RecordsJson, EveryByteToEscapeIsFoundWhereverItLies) {
+  const std::vector<std::pair<char, std::string>> escapes{
+      {'"', "\\\""}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\x1f', "\\u001f"}, {'\x7f', "\\u007f"}};
+  for (const auto& [c, escaped] : escapes) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      SCOPED_TRACE(at);
+      const std::string text = std::string(at, 'a') + c + std::string(19 - at, 'b') + c + "é";
+      JsonWriter json;
+      json.String(text);
+      EXPECT_EQ(json.Take(), "\"" + std::string(at, 'a') + escaped + std::string(19 - at, 'b') +
+                                 escaped + "é\"");
+    }
+  }
+}
+
+// A long list written to a sink arrives in several pieces that join into exactly the
+// document written whole, in either layout.
+TEST(RecordsJson, AListWrittenInPiecesIsTheDocumentWrittenWhole) {
+  const std::vector<domain::PipelineRun> runs(2'000, fullRun());
+  for (const JsonLayout layout : {JsonLayout::Compact, JsonLayout::Indented}) {
+    std::string joined;
+    std::size_t pieces = 0;
+    WriteJson(runs, layout, [&](std::string_view piece) {
+      joined += piece;
+      ++pieces;
+    });
+    EXPECT_GT(pieces, 1u);
+    EXPECT_TRUE(joined == ToJson(runs, layout));  // compared, not printed: both are large
+  }
+  std::string empty;
+  WriteJson(std::vector<domain::Repository>{}, JsonLayout::Compact,
+            [&](std::string_view piece) { empty += piece; });
+  EXPECT_EQ(empty, "[]");
+}
+
 // What the decoders make of the encoding of `record` inside the service's envelope, keeping
 // its texts as --json wrote them.
 template <class T>

@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 
 #include "mock_server.hpp"
@@ -22,7 +24,13 @@ int main(int argc, char** argv) {
   app.add_option(
       "--fixtures", options.FixturesDir,
       "Directory of fixed answers, each file read once: DIR/v1/runs.json answers /v1/runs");
+  std::int64_t keepAlive = options.KeepAlive.count();
+  app.add_option("--keep-alive", keepAlive,
+                 "Seconds an idle connection stays open for the client's next request")
+      ->default_val(keepAlive)
+      ->check(CLI::PositiveNumber);
   CLI11_PARSE(app, argc, argv);
+  options.KeepAlive = std::chrono::seconds(keepAlive);
 
   const zelk::mock::StopSignals stopSignals;
   zelk::mock::Server server(std::move(options));

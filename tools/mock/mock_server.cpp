@@ -4,11 +4,15 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <charconv>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -38,7 +42,45 @@ struct Fixture {
   int Status = 200;
   std::shared_ptr<const std::string> Body;
   mock::Headers Headers;
+  // The body compressed ahead, by content coding, for clients that accept one.
+  std::map<std::string, std::shared_ptr<const std::string>, std::less<>> Encoded;
 };
+
+// The codings a fixture file may be stored in beside it (runs.json.zst beside runs.json),
+// in the order the mock prefers them: the server chooses among those a client accepts.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kStoredCodings{
+    {{"zstd", ".zst"}, {"br", ".br"}, {"gzip", ".gz"}}};
+
+// Whether an Accept-Encoding value names `coding` (without a weight of zero).
+bool accepts(std::string_view acceptEncoding, std::string_view coding) {
+  while (!acceptEncoding.empty()) {
+    const std::size_t comma = std::min(acceptEncoding.find(','), acceptEncoding.size());
+    const std::string_view item = acceptEncoding.substr(0, comma);
+    acceptEncoding.remove_prefix(std::min(comma + 1, acceptEncoding.size()));
+    const std::size_t semicolon = std::min(item.find(';'), item.size());
+    if (!EqualIgnoringAsciiCase(TrimAsciiSpace(item.substr(0, semicolon)), coding)) continue;
+    const std::string_view weight =
+        TrimAsciiSpace(item.substr(std::min(semicolon + 1, item.size())));
+    double q = 1;
+    if (weight.starts_with("q="))
+      std::from_chars(weight.data() + 2, weight.data() + weight.size(), q);
+    return q > 0;
+  }
+  return false;
+}
+
+// The fixture's body in the best stored coding the request accepts, or as it is.
+std::pair<std::shared_ptr<const std::string>, Headers> bodyFor(const Fixture& fixture,
+                                                               std::string_view acceptEncoding) {
+  Headers headers = fixture.Headers;
+  for (const auto& [coding, suffix] : kStoredCodings) {
+    const auto stored = fixture.Encoded.find(coding);
+    if (stored == fixture.Encoded.end() || !accepts(acceptEncoding, coding)) continue;
+    headers.emplace("content-encoding", std::string(coding));
+    return {stored->second, std::move(headers)};
+  }
+  return {fixture.Body, std::move(headers)};
+}
 
 // What a fault does to a body the service would have sent.
 struct BodyChange {
@@ -69,6 +111,24 @@ void send(httplib::Response& res, int status, std::shared_ptr<const std::string>
         return true;
       });
 }
+
+// The server's worker threads, counting the connections handed to them: the server hands
+// each accepted connection to its task queue once, for all the requests it carries.
+class CountingQueue : public httplib::TaskQueue {
+ public:
+  CountingQueue(std::size_t threads, std::atomic<std::size_t>& accepted)
+      : pool_(threads), accepted_(accepted) {}
+
+  void enqueue(std::function<void()> fn) override {
+    ++accepted_;
+    pool_.enqueue(std::move(fn));
+  }
+  void shutdown() override { pool_.shutdown(); }
+
+ private:
+  httplib::ThreadPool pool_;
+  std::atomic<std::size_t>& accepted_;
+};
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -107,6 +167,7 @@ struct Server::State {
   httplib::Server http;
   std::thread thread;
   std::atomic<bool> listenEnded = false;
+  std::atomic<std::size_t> connections = 0;
   int port = 0;
 
   mutable std::mutex mutex;
@@ -158,7 +219,15 @@ std::optional<Fixture> Server::State::readFixtureFile(const std::string& path) c
   if (rootEnd != root.end()) return std::nullopt;
   std::optional<std::string> body = readFile(file);
   if (!body) return std::nullopt;
-  return Fixture{.Status = 200, .Body = std::make_shared<const std::string>(std::move(*body))};
+  Fixture fixture{.Status = 200, .Body = std::make_shared<const std::string>(std::move(*body))};
+  for (const auto& [coding, suffix] : kStoredCodings) {
+    fs::path encodedFile = file;
+    encodedFile += suffix;
+    if (std::optional<std::string> encoded = readFile(encodedFile)) {
+      fixture.Encoded.emplace(coding, std::make_shared<const std::string>(std::move(*encoded)));
+    }
+  }
+  return fixture;
 }
 
 void Server::State::wait(std::chrono::milliseconds delay) {
@@ -214,7 +283,8 @@ void Server::State::handle(const httplib::Request& req, httplib::Response& res) 
     return;
   }
   if (std::optional<Fixture> fixture = fixtureFor(req.path)) {
-    send(res, fixture->Status, fixture->Body, fixture->Headers, change);
+    auto [body, headers] = bodyFor(*fixture, req.get_header_value("Accept-Encoding"));
+    send(res, fixture->Status, std::move(body), headers, change);
     return;
   }
 
@@ -238,8 +308,12 @@ Server::Server(Options options) : state_(std::make_unique<State>(std::move(optio
   state.http.Patch(".*", handler);
   state.http.Delete(".*", handler);
   state.http.Options(".*", handler);
-  // Idle connections are let go soon, so that stopping never waits long for them.
-  state.http.set_keep_alive_timeout(1);
+  state.http.set_keep_alive_timeout(state.options.KeepAlive.count());
+  // A kept connection serves every request its client makes, not only the first few.
+  state.http.set_keep_alive_max_count(std::numeric_limits<std::size_t>::max());
+  state.http.new_task_queue = [&state] {
+    return new CountingQueue(CPPHTTPLIB_THREAD_POOL_COUNT, state.connections);
+  };
 }
 
 Server::~Server() { Stop(); }
@@ -321,5 +395,7 @@ void Server::ClearRequests() {
   std::lock_guard lock(state_->mutex);
   state_->requests.clear();
 }
+
+std::size_t Server::Connections() const { return state_->connections; }
 
 }  // namespace zelk::mock

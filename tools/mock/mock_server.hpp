@@ -32,13 +32,18 @@ struct Options {
   // 0 asks the system for a free port.
   int Port = 0;
   // Files answered as fixtures: DIR/v1/runs.json for /v1/runs. Each is read once, on the
-  // first request for its path; later changes to the file are not seen.
+  // first request for its path; later changes to the file are not seen. The same body
+  // compressed ahead beside it (runs.json.zst, .br, .gz) is sent, with its Content-Encoding,
+  // to a client that accepts that coding, as static file servers do.
   std::string FixturesDir;
   // The clock the dataset is read at; the real clock unless a test pins it.
   std::function<TimePoint()> Clock;
   // The instant the dataset's week ends and its live runs begin; the clock's reading at
   // construction when zero.
   TimePoint Origin = ZeroTime;
+  // How long an idle connection is kept open for the client's next request. Stopping waits
+  // this long for a connection its client still holds open, hence the short default.
+  std::chrono::seconds KeepAlive{1};
 };
 
 // One scripted misbehaviour, used up by the next request it applies to.
@@ -96,6 +101,9 @@ class Server {
 
   std::vector<Request> Requests() const;
   void ClearRequests();
+  // Connections accepted since Start: a client that keeps its connections makes one for
+  // many requests.
+  std::size_t Connections() const;
 
  private:
   struct State;

@@ -1,0 +1,10 @@
+#include "api/http_get.hpp"
+
+namespace zelk::api {
+
+Result<HttpResponse> HttpGet(const std::string& url, const std::vector<std::string>& headerLines,
+                             const TransferLimits& limits) {
+  return HttpSession().Get(url, headerLines, limits);
+}
+
+}  // namespace zelk::api
