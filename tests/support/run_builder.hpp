@@ -66,6 +66,16 @@ class RunBuilder {
   RunBuilder& UpdatedAgo(std::chrono::microseconds ago, TimePoint now = kNow) {
     return set(run_.UpdatedAt, Stamp(now - ago));
   }
+  RunBuilder& StartedAt(std::string text) { return set(run_.StartedAt, std::move(text)); }
+  // Adds a job; its times are texts, empty for one the service left out.
+  RunBuilder& Job(std::string name, std::string status, std::string startedAt = "",
+                  std::string updatedAt = "") {
+    run_.Jobs.push_back(domain::Job{.Name = std::move(name),
+                                    .Status = std::move(status),
+                                    .StartedAt = std::move(startedAt),
+                                    .UpdatedAt = std::move(updatedAt)});
+    return *this;
+  }
   RunBuilder& DurationMs(std::int64_t ms) {
     run_.DurationMs = ms;
     return *this;
