@@ -11,6 +11,7 @@
 #include "commands/completion.hpp"
 #include "commands/dashboard.hpp"
 #include "commands/help.hpp"
+#include "commands/insights.hpp"
 #include "commands/json_flag.hpp"
 #include "commands/login.hpp"
 #include "commands/logout.hpp"
@@ -75,6 +76,7 @@ constexpr std::array kSubcommands{
     Subcommand{kPerformanceUse, kPerformanceShort,
                [](const CLI::App&) { return NewPerformanceCmd(); }},
     Subcommand{kDashboardUse, kDashboardShort, [](const CLI::App&) { return NewDashboardCmd(); }},
+    Subcommand{kInsightsUse, kInsightsShort, [](const CLI::App&) { return NewInsightsCmd(); }},
     Subcommand{kHelpUse, kHelpShort, [](const CLI::App&) { return newHelpCmd(); }, true},
     Subcommand{kCompletionUse, kCompletionShort,
                [](const CLI::App& root) { return NewCompletionCmd(root); }, true},

@@ -39,6 +39,7 @@ Available Commands:
   dashboard    Live TUI dashboard
   dora         Show DORA metrics
   help         Help about any command
+  insights     Show flaky pipelines, failing and slowest jobs, and slowing pipelines
   login        Authenticate with Zelkora
   logout       Remove your stored API key
   performance  Show pipeline performance analysis
@@ -320,8 +321,8 @@ TEST_F(TreeTest, BashCompletionCompletesCommandsFlagsAndKnownValues) {
   };
   const std::vector<Case> cases = {
       {"zelk \"\"",
-       "completion connections costs dashboard dora help login logout performance repos run "
-       "runs -h --help -v --version"},
+       "completion connections costs dashboard dora help insights login logout performance "
+       "repos run runs -h --help -v --version"},
       {"zelk r", "repos run runs"},
       {"zelk runs --p", "--period --providers"},
       {"zelk runs --status \"\"", "queued pending running success failure cancelled"},

@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+#include "domain/insights.hpp"
+
 namespace zelk::mock {
 namespace {
 
@@ -163,6 +165,28 @@ TEST(Dataset, FindsEveryKindOfRunIdAsItIsNow) {
   }
   EXPECT_EQ(providers.size(), 4u);
   EXPECT_FALSE(data.FindRun("no-such-run", now).has_value());
+}
+
+TEST(Dataset, EveryOrganisationShowsEachKindOfInsight) {
+  for (std::uint64_t seed = 1; seed <= 25; ++seed) {
+    SCOPED_TRACE(seed);
+    const Dataset data(seed, 0, origin);
+    const domain::Insights insights = domain::CalculateInsights(
+        data.Runs(origin, 7), TimePoint(std::chrono::milliseconds(origin)));
+    EXPECT_FALSE(insights.Flaky.empty());
+    EXPECT_FALSE(insights.FailingJobs.empty());
+    EXPECT_FALSE(insights.SlowestJobs.empty());
+    ASSERT_FALSE(insights.SlowingDown.empty());
+    // The busiest repository, made to slow down, is among them by about its factor.
+    const RepoProfile& busiest = *std::max_element(
+        data.Org().Repos.begin(), data.Org().Repos.end(),
+        [](const RepoProfile& a, const RepoProfile& b) { return a.Weight < b.Weight; });
+    EXPECT_TRUE(std::any_of(insights.SlowingDown.begin(), insights.SlowingDown.end(),
+                            [&](const domain::SlowingPipeline& slowing) {
+                              return slowing.Repository == busiest.Name &&
+                                     slowing.ChangePercent > 30;
+                            }));
+  }
 }
 
 }  // namespace

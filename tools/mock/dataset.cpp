@@ -21,6 +21,9 @@ constexpr Millis FirstLiveRun = 2 * Second;
 // Commits are grouped in windows so that several pipelines, and now and then a re-run,
 // build the same commit.
 constexpr Millis CommitWindow = 90 * Minute;
+// A flaky pipeline builds main's latest commit twice a day, as a scheduled one does.
+constexpr Millis FlakyCommitWindow = 12 * Hour;
+constexpr double FlakyFailureRate = 0.35;
 
 constexpr std::array<std::string_view, 12> topics{
     "login-form",    "retry-backoff", "dark-mode", "cache-warmup", "pagination",  "rate-limits",
@@ -172,10 +175,12 @@ Dataset::Plan Dataset::planOf(std::size_t index) const {
   }
   plan.InternalID = fmt::format("run_{:016x}", draw.Next());
   plan.Branch = branchOf(pipeline.Name, draw);
+  if (pipeline.FlakyJob) plan.Branch = "main";
   plan.Trigger = triggerOf(plan.Branch, pipeline.Name, draw);
 
   // Every pipeline of the same repository and branch in one window builds the same commit.
-  const Millis window = plan.CreatedAt - plan.CreatedAt % CommitWindow;
+  const Millis windowSpan = pipeline.FlakyJob ? FlakyCommitWindow : CommitWindow;
+  const Millis window = plan.CreatedAt - plan.CreatedAt % windowSpan;
   Draw commit(
       seed_, CommitStream,
       HashText(repo.Name) ^ (HashText(plan.Branch) * 31) ^ static_cast<std::uint64_t>(window));
@@ -192,6 +197,7 @@ Dataset::Plan Dataset::planOf(std::size_t index) const {
   const Millis queue = firstLive ? 2 * Second : draw.Between(2 * Second, 20 * Second);
   double work = static_cast<double>(pipeline.TypicalMs) * (1 + pipeline.Drift * weekPosition) *
                 draw.Spread(0.25);
+  if (plan.CreatedAt > origin_ - Day) work *= pipeline.LastDaySlowdown;
   // Live runs are quick ones, so a watcher sees them finish.
   work = live ? std::clamp(work * 0.2, 15.0 * Second, 4.0 * Minute)
               : std::clamp(work, 30.0 * Second - queue, 25.0 * Minute - queue);
@@ -207,13 +213,15 @@ Dataset::Plan Dataset::planOf(std::size_t index) const {
     plan.JobEnds.push_back(at);
   }
 
-  const double failureRate = repo.FailureRate * failureFactor(pipeline.Name);
+  const double failureRate =
+      pipeline.FlakyJob ? FlakyFailureRate : repo.FailureRate * failureFactor(pipeline.Name);
   const double roll = draw.Unit();
   if (firstLive || roll < failureRate) {
     plan.End = Ending::Failure;
     // Failures mostly hit the jobs that do the work, not the checkout.
     plan.StopJob =
         firstLive ? 0 : static_cast<std::size_t>(draw.Between(1, plan.JobEnds.size() - 1));
+    if (pipeline.FlakyJob && !firstLive) plan.StopJob = *pipeline.FlakyJob;
     if (firstLive) plan.JobEnds[0] = plan.StartAt + 10 * Second;
   } else if (roll < failureRate + 0.03) {
     plan.End = Ending::Cancelled;

@@ -97,6 +97,27 @@ std::string hexOf(std::uint64_t value, int digits) {
   return fmt::format("{:0{}x}", value >> (64 - 4 * digits), digits);
 }
 
+// Every repository has a test pipeline.
+constexpr std::size_t kTestPipeline = 1;
+// As when a repository's runners get slower: every one of its pipelines takes longer.
+constexpr double kLastDaySlowdown = 1.6;
+
+// So that every organisation shows what its insights look for, the busiest repository got
+// slower in the last day, and the test pipeline of the next busiest is flaky, failing in one
+// of its test jobs. Chosen from what was drawn, drawing nothing, so every other figure stays
+// as it was.
+void markSlowingAndFlakyPipelines(std::vector<RepoProfile>& repos) {
+  std::vector<RepoProfile*> busiest;
+  for (RepoProfile& repo : repos) busiest.push_back(&repo);
+  std::stable_sort(busiest.begin(), busiest.end(), [](const RepoProfile* a, const RepoProfile* b) {
+    return a->Weight > b->Weight;
+  });
+  for (PipelineProfile& pipeline : busiest[0]->Pipelines)
+    pipeline.LastDaySlowdown = kLastDaySlowdown;
+  PipelineProfile& flaky = busiest[1]->Pipelines[kTestPipeline];
+  flaky.FlakyJob = std::min<std::size_t>(3, flaky.Jobs.size() - 1);
+}
+
 }  // namespace
 
 std::vector<domain::Repository> Organisation::Repositories() const {
@@ -158,6 +179,8 @@ Organisation MakeOrganisation(std::uint64_t seed, Millis origin) {
     }
     org.Repos.push_back(std::move(repo));
   }
+
+  markSlowingAndFlakyPipelines(org.Repos);
 
   for (std::size_t p = 0; p < providers.size(); ++p) {
     Draw draw(seed, ConnectionStream, p);

@@ -2,7 +2,9 @@
 // connections that link them to the service, and how each repository's pipelines behave.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,13 @@ struct PipelineProfile {
   std::vector<double> JobShares;  // each job's share of a run, summing to 1
   Millis TypicalMs = 0;           // median duration at the start of the week
   double Drift = 0;               // relative change of durations over a week; > 0 slows
+  // Factor on the durations of runs created in the last day of the week: > 1 makes the
+  // pipeline one that got slower lately.
+  double LastDaySlowdown = 1;
+  // The job that fails this pipeline's failed runs, which come more often than elsewhere;
+  // the pipeline builds main's latest commit again and again, so a failure is often followed
+  // by a success on the same commit: a flaky pipeline. Empty for an ordinary pipeline.
+  std::optional<std::size_t> FlakyJob;
 };
 
 struct RepoProfile {

@@ -1,0 +1,112 @@
+#include "views/insights_report.hpp"
+
+#include <fmt/format.h>
+
+#include <string_view>
+#include <vector>
+
+#include "style/palette.hpp"
+#include "views/format.hpp"
+#include "views/table.hpp"
+
+namespace zelk::views {
+
+namespace {
+
+// "repository/pipeline", as the performance report names a pipeline.
+Column pipelineColumn() { return Column{.title = "Pipeline", .width = 36, .truncate = true}; }
+Column jobColumn() { return Column{.title = "Job", .width = 17, .truncate = true}; }
+
+Column figure(std::string_view title, std::int64_t width) {
+  return Column{.title = std::string(title), .width = width, .align = Align::Right};
+}
+
+Table sectionTable(std::vector<Column> columns) {
+  // The widest section, the slowest jobs, takes 80 columns.
+  return Table{.columns = std::move(columns),
+               .headerIndent = "  ",
+               .rowIndent = "  ",
+               .padLastValue = false};
+}
+
+std::string pipelineName(const auto& entry) {
+  return fmt::format("{}/{}", entry.Repository, entry.Pipeline);
+}
+
+// The title, then the table of `entries` or, when there are none, `empty` in Dim.
+template <class Entry, class CellsOf>
+std::string section(std::string_view title, const Table& table, const std::vector<Entry>& entries,
+                    std::string_view empty, CellsOf cellsOf, bool color) {
+  std::string out = style::SectionTitle.Render(fmt::format("  {}", title), color);
+  out += "\n\n";
+  if (entries.empty()) return out + style::Dim.Render(fmt::format("  {}", empty), color);
+  out += table.Header(color);
+  for (const Entry& entry : entries) {
+    out += '\n';
+    out += table.Row(cellsOf(entry));
+  }
+  return out;
+}
+
+std::string flakySection(const std::vector<domain::FlakyPipeline>& flaky, TimePoint now,
+                         bool color) {
+  static const Table table =
+      sectionTable({pipelineColumn(), figure("Commits", 8), figure("Runs", 6),
+                    Column{.title = "Last seen", .width = 10}});
+  return section(
+      "Flaky pipelines", table, flaky, "No run failed and then passed on the same commit.",
+      [&](const domain::FlakyPipeline& entry) {
+        return Cells{pipelineName(entry), fmt::format("{}", entry.Commits),
+                     fmt::format("{}", entry.Runs), TimeAgo(entry.LastSeenTime, now)};
+      },
+      color);
+}
+
+std::string failingSection(const std::vector<domain::FailingJob>& jobs, bool color) {
+  static const Table table =
+      sectionTable({pipelineColumn(), jobColumn(), figure("Failed", 7), figure("Share", 7)});
+  return section(
+      "Failing jobs", table, jobs, "No job failed.",
+      [](const domain::FailingJob& entry) {
+        return Cells{pipelineName(entry), entry.Job, fmt::format("{}", entry.FailedRuns),
+                     fmt::format("{:.1f}%", entry.Share * 100)};
+      },
+      color);
+}
+
+std::string slowestSection(const std::vector<domain::SlowJob>& jobs, bool color) {
+  static const Table table = sectionTable(
+      {pipelineColumn(), jobColumn(), figure("Median", 8), figure("P95", 8), figure("Runs", 5)});
+  return section(
+      "Slowest jobs", table, jobs, "No job has both a start and an end time.",
+      [](const domain::SlowJob& entry) {
+        return Cells{pipelineName(entry), entry.Job, FormatDurationMs(entry.MedianMs),
+                     FormatDurationMs(entry.P95Ms), fmt::format("{}", entry.Runs)};
+      },
+      color);
+}
+
+std::string slowingSection(const std::vector<domain::SlowingPipeline>& pipelines, bool color) {
+  static const Table table = sectionTable(
+      {pipelineColumn(), figure("6 days", 10), figure("Last 24h", 10), figure("Change", 8)});
+  return section(
+      "Slowing down", table, pipelines,
+      "No pipeline's median over the last 24 hours is 20% above the six days before.",
+      [](const domain::SlowingPipeline& entry) {
+        return Cells{pipelineName(entry), FormatDurationMs(entry.BaselineMedianMs),
+                     FormatDurationMs(entry.RecentMedianMs),
+                     fmt::format("{:+.1f}%", entry.ChangePercent)};
+      },
+      color);
+}
+
+}  // namespace
+
+std::string RenderInsights(const domain::Insights& insights, TimePoint now, bool color) {
+  return flakySection(insights.Flaky, now, color) + "\n\n" +
+         failingSection(insights.FailingJobs, color) + "\n\n" +
+         slowestSection(insights.SlowestJobs, color) + "\n\n" +
+         slowingSection(insights.SlowingDown, color);
+}
+
+}  // namespace zelk::views
