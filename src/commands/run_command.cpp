@@ -14,6 +14,7 @@
 #include "core/clock.hpp"
 #include "core/rounding.hpp"
 #include "domain/run_status.hpp"
+#include "views/job_table.hpp"
 #include "views/runs_table.hpp"
 
 namespace zelk::commands {
@@ -26,7 +27,12 @@ struct RunFlags {
   double IntervalSeconds = 3;
   const CLI::Option* IntervalOption = nullptr;
   bool ExitStatus = false;
+  bool Jobs = false;
 };
+
+// Off a terminal (a pipe, a file), the job table's bars are scaled to the common terminal
+// width.
+constexpr std::int64_t kReportColumns = 80;
 
 // The pause between fetches while watching; the flag means nothing without --watch.
 Result<WatchSettings> watchSettings(const RunFlags& flags, const IO& io) {
@@ -68,6 +74,8 @@ Command NewRunCmd() {
   AddNoPagerFlag(*run.App, flags->NoPager);
   run.App->add_flag("--exit-status", flags->ExitStatus,
                     "Exit with status 1 when the run ended in failure or was cancelled");
+  run.App->add_flag("--jobs", flags->Jobs,
+                    "Also show the jobs in time: durations, starts and when each ran");
   run.Run = [flags](IO& io, const Args& args) -> Result<> {
     const auto settings = watchSettings(*flags, io);
     if (!settings) return Fail(settings.error());
@@ -84,9 +92,13 @@ Command NewRunCmd() {
     if (flags->Json) {
       PrintJson(io, *detail, flags->Json);
     } else {
+      std::string report = views::RenderRunDetail(*detail, Now(), io.Color) + "\n";
+      if (flags->Jobs) {
+        report +=
+            views::RenderJobTable(*detail, io.Columns > 0 ? io.Columns : kReportColumns, io.Color);
+      }
       // Watched, the run was drawn in place all along; its final report is not paged.
-      ReportOutput(io, !flags->NoPager && !flags->Watch)
-          .Write(views::RenderRunDetail(*detail, Now(), io.Color) + "\n");
+      ReportOutput(io, !flags->NoPager && !flags->Watch).Write(report);
     }
     return flags->ExitStatus ? endStatus(*detail) : Result<>{};
   };

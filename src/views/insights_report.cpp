@@ -21,12 +21,14 @@ Column figure(std::string_view title, std::int64_t width) {
   return Column{.title = std::string(title), .width = width, .align = Align::Right};
 }
 
+// The widest section, the slowest jobs, takes 80 columns. A row ends at its last character:
+// the last column is right-aligned, or, for the flaky pipelines, as wide as its title.
 Table sectionTable(std::vector<Column> columns) {
-  // The widest section, the slowest jobs, takes 80 columns.
+  const bool lastAlignsLeft = columns.back().align == Align::Left;
   return Table{.columns = std::move(columns),
                .headerIndent = "  ",
                .rowIndent = "  ",
-               .padLastValue = false};
+               .padLastValue = !lastAlignsLeft};
 }
 
 std::string pipelineName(const auto& entry) {
@@ -52,7 +54,7 @@ std::string flakySection(const std::vector<domain::FlakyPipeline>& flaky, TimePo
                          bool color) {
   static const Table table =
       sectionTable({pipelineColumn(), figure("Commits", 8), figure("Runs", 6),
-                    Column{.title = "Last seen", .width = 10}});
+                    Column{.title = "Last seen", .width = 9}});
   return section(
       "Flaky pipelines", table, flaky, "No run failed and then passed on the same commit.",
       [&](const domain::FlakyPipeline& entry) {

@@ -566,5 +566,173 @@ TEST_F(OneShotTest, LoginHidesTheKeyOnATerminalAndRestoresEcho) {
   }
 }
 
+// One run of acme/web for the insights: `extra` holds its jobs and any other members.
+std::string insightRun(const std::string& id, const std::string& pipeline,
+                       const std::string& status, std::chrono::minutes ago, std::int64_t ms,
+                       const std::string& extra = "") {
+  return fmt::format(R"({{"id":"{}","provider":"github","repository":"acme/web","pipeline":"{}",)"
+                     R"("status":"{}","updatedAt":"{}","durationMs":{}{}}})",
+                     id, pipeline, status, timeAgo(ago), ms, extra);
+}
+
+// A job that ran from `from` to `to` minutes ago.
+std::string insightJob(const std::string& name, const std::string& status, int from, int to) {
+  return fmt::format(R"({{"name":"{}","status":"{}","startedAt":"{}","updatedAt":"{}"}})", name,
+                     status, timeAgo(std::chrono::minutes(from)),
+                     timeAgo(std::chrono::minutes(to)));
+}
+
+// acme/web/test failed on commit c1 in its job "unit", then passed on it four hours ago;
+// acme/web/build took a minute in the days before and two in the last day.
+std::string insightsFixture() {
+  using std::chrono::minutes;
+  const std::string failed =
+      insightRun("1", "test", "failure", minutes(300), 180'000,
+                 R"(,"commitSha":"c1","jobs":[)" + insightJob("checkout", "success", 303, 302) +
+                     "," + insightJob("unit", "failure", 302, 300) + "]");
+  const std::string passed =
+      insightRun("2", "test", "success", minutes(240), 240'000,
+                 R"(,"commitSha":"c1","jobs":[)" + insightJob("checkout", "success", 244, 243) +
+                     "," + insightJob("unit", "success", 243, 240) + "]");
+  std::string runs = failed + "," + passed;
+  for (int i = 0; i < 3; ++i) {
+    runs += "," + insightRun(fmt::format("r{}", i), "build", "success", minutes(120), 120'000);
+    runs += "," + insightRun(fmt::format("b{}", i), "build", "success", minutes(4320), 60'000);
+  }
+  return R"({"data":[)" + runs + "]}";
+}
+
+TEST_F(OneShotTest, InsightsPrintsItsFourSections) {
+  server_.SetFixture("/v1/runs", 200, insightsFixture());
+  const ProgramResult result = zelk({"insights"});
+  EXPECT_EQ(result.ExitCode, 0) << result.Err;
+  EXPECT_EQ(result.Err, "");
+  EXPECT_EQ(result.Out,
+            "  Flaky pipelines\n"
+            "\n"
+            "  Pipeline                              Commits   Runs Last seen\n"
+            "  acme/web/test                               1      2 4h ago\n"
+            "\n"
+            "  Failing jobs\n"
+            "\n"
+            "  Pipeline                             Job                Failed   Share\n"
+            "  acme/web/test                        unit                    1   50.0%\n"
+            "\n"
+            "  Slowest jobs\n"
+            "\n"
+            "  Pipeline                             Job                 Median      P95  Runs\n"
+            "  acme/web/test                        unit                    2m       3m     2\n"
+            "  acme/web/test                        checkout                1m       1m     2\n"
+            "\n"
+            "  Slowing down\n"
+            "\n"
+            "  Pipeline                                 6 days   Last 24h   Change\n"
+            "  acme/web/build                               1m         2m  +100.0%\n");
+  // One request for the week, with the jobs.
+  const std::vector<mock::Request> requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].Target, "/v1/runs?periodDays=7");
+}
+
+TEST_F(OneShotTest, InsightsAsJsonGiveEveryFigure) {
+  server_.SetFixture("/v1/runs", 200, insightsFixture());
+  const ProgramResult result = zelk({"insights", "--json", "--period", "3"});
+  EXPECT_EQ(result.ExitCode, 0) << result.Err;
+  EXPECT_EQ(result.Out,
+            R"({"flaky":[{"repository":"acme/web","pipeline":"test","commits":1,"runs":2,)"
+            R"("lastSeen":")" +
+                timeAgo(std::chrono::minutes(240)) +
+                R"("}],"failingJobs":[{"repository":"acme/web","pipeline":"test","job":"unit",)"
+                R"("failedRuns":1,"share":0.5}],"slowestJobs":[{"repository":"acme/web",)"
+                R"("pipeline":"test","job":"unit","medianMs":120000,"p95Ms":180000,"runs":2},)"
+                R"({"repository":"acme/web","pipeline":"test","job":"checkout","medianMs":60000,)"
+                R"("p95Ms":60000,"runs":2}],"slowingDown":[{"repository":"acme/web",)"
+                R"("pipeline":"build","baselineMedianMs":60000,"recentMedianMs":120000,)"
+                R"("changePercent":100}]})"
+                "\n");
+  ASSERT_EQ(server_.Requests().size(), 1u);
+  EXPECT_EQ(server_.Requests()[0].Target, "/v1/runs?periodDays=3");
+}
+
+TEST_F(OneShotTest, InsightsFilterByRepositoryAndSayWhenNothingQualifies) {
+  server_.SetFixture("/v1/runs", 200, insightsFixture());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"insights", "--repo", "acme/api"},
+        std::vector<std::string>{"insights", "--providers", "gitlab"}}) {
+    const ProgramResult result = zelk(args);
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out,
+              "  Flaky pipelines\n"
+              "\n"
+              "  No run failed and then passed on the same commit.\n"
+              "\n"
+              "  Failing jobs\n"
+              "\n"
+              "  No job failed.\n"
+              "\n"
+              "  Slowest jobs\n"
+              "\n"
+              "  No job has both a start and an end time.\n"
+              "\n"
+              "  Slowing down\n"
+              "\n"
+              "  No pipeline's median over the last 24 hours is 20% above the six days before.\n");
+  }
+}
+
+TEST_F(OneShotTest, InsightsFailWithOneLineAndNothingOnStdout) {
+  server_.SetFixture("/v1/runs", 500, R"({"error":"internal","message":"database down"})");
+  const ProgramResult result = zelk({"insights"});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Out, "");
+  EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+}
+
+// Run 7 started 10 minutes ago and took 4 minutes: checkout for the first, tests failing in
+// the next two, deploy skipped, lint without a start time.
+std::string jobsRunFixture() {
+  return R"({"data":{"id":"7","provider":"github","repository":"acme/web","pipeline":"CI",)"
+         R"("branch":"main","commitSha":"9f2c1e7","trigger":"push","status":"failure",)"
+         R"("startedAt":")" +
+         timeAgo(std::chrono::minutes(10)) + R"(","updatedAt":")" +
+         timeAgo(std::chrono::minutes(6)) +
+         R"(","durationMs":240000,"url":"https://ci.example/7","jobs":[)" +
+         insightJob("checkout", "success", 10, 9) + "," + insightJob("tests", "failure", 9, 7) +
+         R"(,{"name":"deploy","status":"skipped"},)"
+         R"({"name":"lint","status":"success","updatedAt":")" +
+         timeAgo(std::chrono::minutes(6)) + R"("}]}})";
+}
+
+TEST_F(OneShotTest, RunWithJobsLaysThemOutInTimeAfterTheDetail) {
+  server_.SetFixture("/v1/runs/7", 200, jobsRunFixture());
+  const ProgramResult plain = zelk({"run", "7"});
+  const ProgramResult result = zelk({"run", "7", "--jobs"});
+  EXPECT_EQ(result.ExitCode, 0) << result.Err;
+  ASSERT_TRUE(result.Out.starts_with(plain.Out)) << "the detail stays as it is";
+  EXPECT_EQ(result.Out.substr(plain.Out.size()),
+            "  Job timeline\n"
+            "    St  Job      Duration   Start      When\n"
+            "    ✓   checkout 1m         +0s        ███████████\n"
+            "    ✗   tests    2m         +1m                  █████████████████████\n"
+            "    ⊘   deploy   -          -\n"
+            "    ✓   lint     -          -\n");
+  for (const std::string& line : {std::string("    ✓   checkout"), std::string("    ✗   tests")}) {
+    const std::size_t at = result.Out.find(line);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_LE(style::DisplayWidth(result.Out.substr(at, result.Out.find('\n', at) - at)), 80);
+  }
+}
+
+TEST_F(OneShotTest, RunWithJobsDrawsAFailedJobInTheFailureStyle) {
+  server_.SetFixture("/v1/runs/7", 200, jobsRunFixture());
+  const ProgramResult result = zelk({"run", "7", "--jobs"}, {{"CLICOLOR_FORCE", "1"}});
+  EXPECT_EQ(result.ExitCode, 0) << result.Err;
+  const std::size_t row = result.Out.find("✗   tests");
+  ASSERT_NE(row, std::string::npos);
+  const std::size_t lineStart = result.Out.rfind('\n', row) + 1;
+  EXPECT_EQ(result.Out.substr(lineStart, 5), "\x1b[31m") << result.Out.substr(lineStart, 40);
+  EXPECT_NE(result.Out.find("⊘"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zelk::e2e
