@@ -23,6 +23,8 @@ const char* screenName(ViewMode view) {
       return "Costs";
     case ViewMode::Performance:
       return "Performance";
+    case ViewMode::Insights:
+      return "Insights";
   }
   return "";
 }

@@ -107,6 +107,7 @@ Step openTrends(const Model& model, TimePoint) { return show(model, ViewMode::Tr
 Step openNotifications(const Model& model, TimePoint) {
   return show(model, ViewMode::Notifications);
 }
+Step openInsights(const Model& model, TimePoint) { return show(model, ViewMode::Insights); }
 Step openDORA(const Model& model, TimePoint) {
   return openReport<&Model::doraMetrics, &Model::fetchDORA>(model, ViewMode::DORA);
 }
@@ -199,6 +200,9 @@ const std::vector<Binding>& Keymap() {
        "notifications",
        {"notifications", 12},
        Screen::Table | Screen::Analysis},
+      // Listed in the help after the other screens on the history; recalled after the
+      // reports, so that the reminder starts as it always has.
+      {{{"i", openInsights}}, "i", "insights", {"insights", 16}, Screen::Table | Screen::Analysis},
       {{{"1", openDORA}}, "1", "DORA metrics", {"dora", 13}, Screen::Table | Screen::Analysis},
       {{{"2", openCosts}}, "2", "costs", {"costs", 14}, Screen::Table | Screen::Analysis},
       {{{"3", openPerformance}},

@@ -17,7 +17,7 @@ namespace zelk::dashboard {
 enum class Screen : std::uint8_t {
   Table,
   Detail,
-  Analysis,  // trends, notifications, DORA, costs, performance
+  Analysis,  // trends, notifications, DORA, costs, performance, insights
   Help,      // the help drawn over any of them
 };
 

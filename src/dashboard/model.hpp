@@ -39,6 +39,7 @@ enum class ViewMode : std::uint8_t {
   DORA,
   Costs,
   Performance,
+  Insights,
 };
 
 // Announces runs that newly failed between two fetches.

@@ -12,6 +12,7 @@
 #include "dashboard/keymap.hpp"
 #include "dashboard/model.hpp"
 #include "dashboard/query_prompt.hpp"
+#include "domain/insights.hpp"
 #include "style/background.hpp"
 #include "style/palette.hpp"
 #include "style/style.hpp"
@@ -19,6 +20,8 @@
 #include "views/cost_report.hpp"
 #include "views/dora_report.hpp"
 #include "views/failures.hpp"
+#include "views/insights_report.hpp"
+#include "views/job_table.hpp"
 #include "views/performance_report.hpp"
 #include "views/runs_table.hpp"
 #include "views/status_bar.hpp"
@@ -77,12 +80,31 @@ std::string selectedRow(const std::string& row, bool color) {
   return (light ? kSelectedRowOnLight : kSelectedRow).Render(row, color);
 }
 
+// A report and, one empty line under it, the way back.
+std::vector<std::string> withBackLine(std::string report, bool color) {
+  return {std::move(report), style::Muted.Render("\n  [esc] back", color)};
+}
+
 // A service report when it has arrived, the plain loading text until then.
 template <class Metrics, class Render>
 std::vector<std::string> reportBlocks(const std::shared_ptr<const Metrics>& metrics, Render render,
                                       const char* loadingText, bool color) {
-  return {metrics ? render(*metrics) : std::string(loadingText),
-          style::Muted.Render("\n  [esc] back", color)};
+  return withBackLine(metrics ? render(*metrics) : std::string(loadingText), color);
+}
+
+// The detail of the selected run and its jobs in time, when the selection is in the list.
+std::vector<std::string> detailBlocks(const Model& model, const domain::SelectedRuns& list,
+                                      TimePoint now, bool color) {
+  std::vector<std::string> blocks;
+  if (model.selectedIdx >= 0 && model.selectedIdx < static_cast<std::int64_t>(list->size())) {
+    const domain::PipelineRun& run = (*list)[static_cast<std::size_t>(model.selectedIdx)];
+    blocks.push_back(views::RenderRunDetail(run, now, color));
+    if (std::string jobs = views::RenderJobTable(run, model.width, color); !jobs.empty()) {
+      blocks.push_back(std::move(jobs));
+    }
+  }
+  blocks.push_back(style::Muted.Render("  [esc] back  [o] open in browser", color));
+  return blocks;
 }
 
 // The room the reports' tables are fitted to: the window's width.
@@ -104,15 +126,8 @@ std::vector<std::string> screenBlocks(const Model& model, TimePoint now, bool co
   switch (model.currentView) {
     case ViewMode::Table:
       return tableBlocks(model, now, color);
-    case ViewMode::Detail: {
-      std::vector<std::string> blocks;
-      if (model.selectedIdx >= 0 && model.selectedIdx < static_cast<std::int64_t>(list->size())) {
-        blocks.push_back(views::RenderRunDetail(
-            (*list)[static_cast<std::size_t>(model.selectedIdx)], now, color));
-      }
-      blocks.push_back(style::Muted.Render("  [esc] back  [o] open in browser", color));
-      return blocks;
-    }
+    case ViewMode::Detail:
+      return detailBlocks(model, list, now, color);
     case ViewMode::Trends:
       return {views::RenderTrends(views::CalculateTrends(model.runHistory->Runs(), now), color)};
     case ViewMode::Notifications:
@@ -137,6 +152,10 @@ std::vector<std::string> screenBlocks(const Model& model, TimePoint now, bool co
             return views::RenderPerformance(metrics, color, reportFit(model));
           },
           "  Loading performance metrics...", color);
+    case ViewMode::Insights:
+      return withBackLine(views::RenderInsights(
+                              domain::CalculateInsights(model.runHistory->Runs(), now), now, color),
+                          color);
   }
   return {};
 }

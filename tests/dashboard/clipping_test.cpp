@@ -50,12 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
         // At 60 columns the provider label leaves and the names are cut to make room for the
         // age.
         ClipCase{"Sixty", 60, " ✓   acme/payme... integrat... ab日本     1m 30s     5m ago",
-                 "⟳ 15s                1:dora  2:costs  3:perf  q:quit  ?:help"},
+                 "⟳ 15s    1:dora  2:costs  3:perf  i:insights  q:quit  ?:help"},
         // At 80 the names give up width so that the duration and the age fit.
         ClipCase{
             "Eighty", 80,
             " ✓   GH   acme/payments-ser... integration-t... ab日本        1m 30s     5m ago",
-            "⟳ 15s         t:trends  n:notifications  1:dora  2:costs  3:perf  q:quit  ?:help"}),
+            "⟳ 15s       n:notifications  1:dora  2:costs  3:perf  i:insights  q:quit  ?:help"}),
     [](const auto& param) { return param.param.name; });
 
 }  // namespace

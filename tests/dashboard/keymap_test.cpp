@@ -103,11 +103,12 @@ std::string joined(const std::vector<std::string>& hints) {
 // window, which drops hints from the first on, keeps them longest.
 TEST(Keymap, StatusBarRemindsOfTheKeysOfTheScreenShown) {
   EXPECT_EQ(joined(KeyHints(Screen::Table)),
-            "r:refresh  t:trends  n:notifications  1:dora  2:costs  3:perf  q:quit  ?:help");
+            "r:refresh  t:trends  n:notifications  1:dora  2:costs  3:perf  i:insights  q:quit  "
+            "?:help");
   EXPECT_EQ(joined(KeyHints(Screen::Detail)), "esc:back  o:open  r:refresh  q:quit  ?:help");
   EXPECT_EQ(joined(KeyHints(Screen::Analysis)),
-            "esc:back  r:refresh  t:trends  n:notifications  1:dora  2:costs  3:perf  q:quit  "
-            "?:help");
+            "esc:back  r:refresh  t:trends  n:notifications  1:dora  2:costs  3:perf  i:insights  "
+            "q:quit  ?:help");
   EXPECT_EQ(joined(KeyHints(Screen::Help)), "esc:close  r:refresh  q:quit");
   for (Screen screen : {Screen::Table, Screen::Detail, Screen::Analysis, Screen::Help}) {
     for (const std::string& hint : KeyHints(screen)) {
@@ -155,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DirectCase{ViewMode::Costs, "3", ViewMode::Performance, 1},
                       DirectCase{ViewMode::Performance, "1", ViewMode::DORA, 1},
                       DirectCase{ViewMode::DORA, "t", ViewMode::Trends, 0},
+                      DirectCase{ViewMode::Costs, "i", ViewMode::Insights, 0},
+                      DirectCase{ViewMode::Insights, "2", ViewMode::Costs, 1},
                       // The run detail is not an analysis screen: its keys stay as they were.
                       DirectCase{ViewMode::Detail, "t", ViewMode::Detail, 0},
                       DirectCase{ViewMode::Detail, "2", ViewMode::Detail, 0}),

@@ -24,7 +24,7 @@ std::string commandKind(const term::Cmd& cmd) {
 // What a key did, in one line: the screen, the selected run and the command, as "detail@1 runs".
 std::string outcome(const Step& step) {
   static constexpr const char* kScreens[] = {"table", "detail", "trends", "notifications",
-                                             "dora",  "costs",  "perf"};
+                                             "dora",  "costs",  "perf",   "insights"};
   const auto& [next, cmd] = step;
   return fmt::format("{}@{} {}", kScreens[static_cast<int>(next.currentView)], next.selectedIdx,
                      commandKind(cmd));
@@ -75,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"enter", "detail@1 none"},
                  {"t", "trends@1 none"},
                  {"n", "notifications@1 none"},
+                 {"i", "insights@1 none"},
                  {"1", "dora@1 dora"},
                  {"2", "costs@1 costs"},
                  {"3", "perf@1 perf"},
@@ -92,10 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {"k", "detail@1 none"},
                  {"enter", "detail@1 none"},
                  {"t", "detail@1 none"},
+                 {"i", "detail@1 none"},
                  {"1", "detail@1 none"},
                  {"r", "detail@1 runs"},
                  {"q", "detail@1 quit"}}},
         KeyCase{"Trends", ViewMode::Trends, 2, {{"esc", "table@2 none"}, {"j", "trends@2 none"}}},
+        KeyCase{"Insights",
+                ViewMode::Insights,
+                2,
+                {{"esc", "table@2 none"}, {"t", "trends@2 none"}, {"r", "insights@2 runs"}}},
         KeyCase{"Notifications",
                 ViewMode::Notifications,
                 2,

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "dashboard_fixture.hpp"
+#include "domain/insights.hpp"
 #include "style/width.hpp"
 #include "views/cost_report.hpp"
 #include "views/dora_report.hpp"
 #include "views/failures.hpp"
+#include "views/insights_report.hpp"
+#include "views/job_table.hpp"
 #include "views/performance_report.hpp"
 #include "views/runs_table.hpp"
 #include "views/trends.hpp"
@@ -19,8 +22,8 @@ namespace {
 std::string joinLines(const std::vector<std::string>& lines) { return style::JoinVertical(lines); }
 
 const std::string kStatusBar15 =
-    "⟳ 15s                  "
-    "r:refresh  t:trends  n:notifications  1:dora  2:costs  3:perf  q:quit  ?:help";
+    "⟳ 15s      "
+    "r:refresh  t:trends  n:notifications  1:dora  2:costs  3:perf  i:insights  q:quit  ?:help";
 const std::string kDetailStatusBar15 =
     "⟳ 15s" + std::string(52, ' ') + "esc:back  o:open  r:refresh  q:quit  ?:help";
 
@@ -205,9 +208,9 @@ TEST_F(ViewTest, StatusBarShowsTheCountdownAndHoldsAtZeroWhileLoading) {
   Model model = feed(New(client, 2s), {term::WindowSizeMsg{100, 20}, fetched({RunBuilder("1")})});
   model = feed(model, {tickMsg{}});
   EXPECT_TRUE(model.View(kNow, kNoColor)
-                  .ends_with("⟳ 1s" + std::string(19, ' ') +
+                  .ends_with("⟳ 1s" + std::string(7, ' ') +
                              "r:refresh  t:trends  n:notifications  1:dora  "
-                             "2:costs  3:perf  q:quit  ?:help"));
+                             "2:costs  3:perf  i:insights  q:quit  ?:help"));
   // The tick that reaches 0 starts a fetch; its answer has not come yet.
   model = model.Update(tickMsg{}, kNow).first;
   model = feed(model, {tickMsg{}, tickMsg{}});
@@ -241,6 +244,35 @@ TEST_F(ViewTest, TrendsAndFailuresScreensReadTheWholeHistory) {
   EXPECT_EQ(screen,
             views::RenderNotifications(views::FailureSummary24h(history, kNow), kNow, kNoColor));
   EXPECT_NE(screen.find("1 failure(s)"), std::string::npos);
+}
+
+TEST_F(ViewTest, InsightsScreenReadsTheWholeHistory) {
+  // Run 1 failed on c1 and is gone from the latest list; run 2 then passed on c1.
+  Model model =
+      feed(readyModel(100, 40),
+           {fetched({RunBuilder("1").CommitSha("c1").Status("failure").UpdatedAgo(30min)}),
+            fetched({RunBuilder("2").CommitSha("c1").Status("success").UpdatedAgo(1min)})});
+  const std::vector<domain::PipelineRun> history{
+      RunBuilder("2").CommitSha("c1").Status("success").UpdatedAgo(1min),
+      RunBuilder("1").CommitSha("c1").Status("failure").UpdatedAgo(30min)};
+  const std::string middle = middleOf(press(model, {"i"}).View(kNow, kNoColor));
+  EXPECT_EQ(middle,
+            views::RenderInsights(domain::CalculateInsights(history, kNow), kNow, kNoColor) +
+                "\n\n  [esc] back");
+  EXPECT_NE(middle.find("acme/web/build"), std::string::npos) << "the flaky pipeline";
+}
+
+TEST_F(ViewTest, DetailShowsTheJobsInTimeUnderTheDetail) {
+  const domain::PipelineRun run =
+      RunBuilder("1")
+          .StartedAt(zelk::testing::Ago(10min))
+          .Job("checkout", "success", zelk::testing::Ago(10min), zelk::testing::Ago(9min))
+          .Job("tests", "failure", zelk::testing::Ago(9min), zelk::testing::Ago(5min));
+  const Model model = press(feed(readyModel(100, 40), {fetched({run})}), {"enter"});
+  EXPECT_EQ(middleOf(model.View(kNow, kNoColor)), views::RenderRunDetail(run, kNow, kNoColor) +
+                                                      "\n" +
+                                                      views::RenderJobTable(run, 100, kNoColor) +
+                                                      "\n" + "  [esc] back  [o] open in browser");
 }
 
 TEST_F(ViewTest, AnalysisScreensShowTheLoadingTextThenTheReport) {
