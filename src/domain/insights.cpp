@@ -62,9 +62,18 @@ struct PipelineRecord {
   std::vector<std::int64_t> RecentMs;
   std::vector<std::int64_t> BaselineMs;
 
-  JobRecord& job(std::string_view name) {
+  // Which record the job at each position of the last run had: a pipeline's runs list their
+  // jobs in the same order nearly always, so the name is compared there before it is hashed.
+  std::vector<std::size_t> JobAtPosition;
+
+  JobRecord& job(std::size_t position, std::string_view name) {
+    if (position < JobAtPosition.size() && Jobs[JobAtPosition[position]].Name == name) {
+      return Jobs[JobAtPosition[position]];
+    }
     auto [it, added] = JobIndex.try_emplace(name, Jobs.size());
     if (added) Jobs.push_back(JobRecord{.Name = name});
+    if (position >= JobAtPosition.size()) JobAtPosition.resize(position + 1);
+    JobAtPosition[position] = it->second;
     return Jobs[it->second];
   }
 };
@@ -110,9 +119,10 @@ std::vector<PipelineRecord> gather(RunRefs runs, TimePoint now) {
       }
     }
 
-    for (const Job& job : run->Jobs) {
+    for (std::size_t position = 0; position < run->Jobs.size(); ++position) {
+      const Job& job = run->Jobs[position];
       const StatusClass jobStatus = ClassifyStatus(job.Status);
-      JobRecord& record = pipeline.job(job.Name);
+      JobRecord& record = pipeline.job(position, job.Name);
       if (status == StatusClass::Failure && jobStatus == StatusClass::Failure &&
           record.LastFailedRun != run) {
         ++record.FailedRuns;
