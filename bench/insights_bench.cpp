@@ -9,47 +9,25 @@
 
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <vector>
 
-#include "api/decode.hpp"
 #include "domain/insights.hpp"
 #include "domain/run.hpp"
-#include "tools/mock/dataset.hpp"
-#include "tools/mock/ended_runs.hpp"
-#include "tools/mock/wire_encode.hpp"
+#include "mock_runs.hpp"
 #include "views/insights_report.hpp"
 
 namespace {
 
+using zelk::bench::kMockNow;
+using zelk::bench::PerRun;
 using zelk::domain::PipelineRun;
 
-constexpr zelk::mock::Millis kOrigin = 1'797'000'000'000;
-const zelk::TimePoint kNow{std::chrono::milliseconds(kOrigin)};
-
-// A week of `count` runs of the mock's organisation, decoded once per size.
-const std::vector<PipelineRun>& runsOf(std::size_t count) {
-  static std::map<std::size_t, std::vector<PipelineRun>> cache;
-  auto [it, added] = cache.try_emplace(count);
-  if (added) {
-    const zelk::mock::Dataset dataset(1, count, kOrigin);
-    zelk::mock::EndedRuns ended;
-    auto decoded = zelk::api::decode<std::vector<PipelineRun>>(
-        zelk::mock::EncodeRuns(dataset, kOrigin, 7, ended));
-    if (decoded) it->second = std::move(*decoded);
-  }
-  return it->second;
-}
-
-void perRun(benchmark::State& state, std::size_t runs) {
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * runs));
-  state.counters["per_run"] =
-      benchmark::Counter(static_cast<double>(runs), benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+const std::vector<PipelineRun>& runsOf(std::int64_t count) {
+  return zelk::bench::DecodedMockRuns(static_cast<std::size_t>(count));
 }
 
 void BM_ReferenceReadTheFields(benchmark::State& state) {
-  const auto& runs = runsOf(static_cast<std::size_t>(state.range(0)));
+  const auto& runs = runsOf(state.range(0));
   for (auto _ : state) {
     std::int64_t sum = 0;
     for (const PipelineRun& run : runs) {
@@ -64,36 +42,34 @@ void BM_ReferenceReadTheFields(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(sum);
   }
-  perRun(state, runs.size());
+  PerRun(state, runs.size());
 }
 
 void BM_CalculateInsights(benchmark::State& state) {
-  const auto& runs = runsOf(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(zelk::domain::CalculateInsights(runs, kNow));
-  perRun(state, runs.size());
+  const auto& runs = runsOf(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(zelk::domain::CalculateInsights(runs, kMockNow));
+  PerRun(state, runs.size());
 }
 
 // What the Insights screen does on each redraw: the computation and its text.
 void BM_CalculateAndRenderInsights(benchmark::State& state) {
-  const auto& runs = runsOf(static_cast<std::size_t>(state.range(0)));
+  const auto& runs = runsOf(state.range(0));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        zelk::views::RenderInsights(zelk::domain::CalculateInsights(runs, kNow), kNow, true));
+    benchmark::DoNotOptimize(zelk::views::RenderInsights(
+        zelk::domain::CalculateInsights(runs, kMockNow), kMockNow, true));
   }
-  perRun(state, runs.size());
+  PerRun(state, runs.size());
 }
 
 BENCHMARK(BM_ReferenceReadTheFields)
     ->ArgName("runs")
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
+    ->RangeMultiplier(10)
+    ->Range(1'000, 100'000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalculateInsights)
     ->ArgName("runs")
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
+    ->RangeMultiplier(10)
+    ->Range(1'000, 100'000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalculateAndRenderInsights)
     ->ArgName("runs")

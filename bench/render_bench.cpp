@@ -12,11 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "api/decode.hpp"
 #include "domain/run.hpp"
-#include "tools/mock/dataset.hpp"
-#include "tools/mock/ended_runs.hpp"
-#include "tools/mock/wire_encode.hpp"
+#include "mock_runs.hpp"
 #include "views/format.hpp"
 #include "views/runs_table.hpp"
 
@@ -60,13 +57,6 @@ const std::vector<PipelineRun>& runsOf(std::size_t count) {
   return it->second;
 }
 
-void perRun(benchmark::State& state, std::size_t runs) {
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * runs));
-  state.counters["per_run"] =
-      benchmark::Counter(static_cast<double>(runs), benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
-}
-
 // The reference: the same seven fields per run joined with blanks, no padding or styling.
 void joinFields(benchmark::State& state, const std::vector<PipelineRun>& runs) {
   for (auto _ : state) {
@@ -77,7 +67,7 @@ void joinFields(benchmark::State& state, const std::vector<PipelineRun>& runs) {
     }
     benchmark::DoNotOptimize(out);
   }
-  perRun(state, runs.size());
+  zelk::bench::PerRun(state, runs.size());
 }
 
 void BM_ReferenceJoinFields(benchmark::State& state) {
@@ -88,32 +78,18 @@ void BM_RenderRunsTable(benchmark::State& state) {
   const auto& runs = runsOf(static_cast<std::size_t>(state.range(0)));
   const bool color = state.range(1) != 0;
   for (auto _ : state) benchmark::DoNotOptimize(zelk::views::RenderRunsTable(runs, 0, kNow, color));
-  perRun(state, runs.size());
+  zelk::bench::PerRun(state, runs.size());
 }
 
 void BM_RenderSummary(benchmark::State& state) {
   const auto& runs = runsOf(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(zelk::views::RenderSummary(runs));
-  perRun(state, runs.size());
+  zelk::bench::PerRun(state, runs.size());
 }
 
 // 100,000 runs as `zelk runs` holds them: decoded from the mock service's answer, their texts
 // pointing into the body, so that reading a row's values touches the body where the run was.
-constexpr zelk::mock::Millis kDecodedOrigin = 1'797'000'000'000;
-// The instant the service answered: the runs' ages are those of the week before it.
-const zelk::TimePoint kDecodedNow{std::chrono::milliseconds(kDecodedOrigin)};
-
-const std::vector<PipelineRun>& decodedRuns() {
-  static const std::vector<PipelineRun> runs = [] {
-    constexpr zelk::mock::Millis kOrigin = kDecodedOrigin;
-    const zelk::mock::Dataset dataset(1, 100'000, kOrigin);
-    zelk::mock::EndedRuns ended;
-    auto decoded = zelk::api::decode<std::vector<PipelineRun>>(
-        zelk::mock::EncodeRuns(dataset, kOrigin, 7, ended));
-    return decoded ? std::move(*decoded) : std::vector<PipelineRun>{};
-  }();
-  return runs;
-}
+const std::vector<PipelineRun>& decodedRuns() { return zelk::bench::DecodedMockRuns(100'000); }
 
 // The reference over decoded runs: their fields joined as above.
 void BM_ReferenceJoinDecodedFields(benchmark::State& state) { joinFields(state, decodedRuns()); }
@@ -125,13 +101,14 @@ void BM_RenderDecodedRunsTableInPieces(benchmark::State& state) {
   const bool color = state.range(0) != 0;
   std::size_t bytes = 0;
   for (auto _ : state) {
-    zelk::views::RenderRunsTable(runs, 0, kDecodedNow, color, [&bytes](std::string_view piece) {
-      benchmark::DoNotOptimize(piece.data());
-      bytes += piece.size();
-    });
+    zelk::views::RenderRunsTable(runs, 0, zelk::bench::kMockNow, color,
+                                 [&bytes](std::string_view piece) {
+                                   benchmark::DoNotOptimize(piece.data());
+                                   bytes += piece.size();
+                                 });
   }
   benchmark::DoNotOptimize(bytes);
-  perRun(state, runs.size());
+  zelk::bench::PerRun(state, runs.size());
 }
 
 BENCHMARK(BM_ReferenceJoinFields)
