@@ -55,9 +55,12 @@ class WindowsParity : public ::testing::TestWithParam<ParityCase> {
     // One run with a fixed id for `run <id>`.
     server_.SetFixture("/v1/runs/101", 200, R"({"data":{"id":"101","provider":"github",
       "repository":"acme/web","pipeline":"CI","branch":"main","commitSha":"9f2c1e7",
-      "trigger":"push","status":"success","updatedAt":"2026-01-05T10:00:00Z",
-      "durationMs":125000,"url":"https://ci.example/acme/web/101",
-      "jobs":[{"name":"build","status":"success"},{"name":"test","status":"failure"}]}})");
+      "trigger":"push","status":"success","startedAt":"2026-01-05T09:57:55Z",
+      "updatedAt":"2026-01-05T10:00:00Z","durationMs":125000,"url":"https://ci.example/acme/web/101",
+      "jobs":[{"name":"build","status":"success","startedAt":"2026-01-05T09:57:55Z",
+               "updatedAt":"2026-01-05T09:59:00Z"},
+              {"name":"test","status":"failure","startedAt":"2026-01-05T09:59:00Z",
+               "updatedAt":"2026-01-05T10:00:00Z"},{"name":"deploy","status":"skipped"}]}})");
     // A run whose id is beyond ASCII: `run <id>` finds it only when the id arrives whole.
     server_.SetFixture("/v1/runs/zoë-日本", 200, R"({"data":)" + kZoeRun + "}");
     const std::filesystem::path dir = configHome() / "zelk";
@@ -129,30 +132,31 @@ TEST_P(WindowsParity, PrintsWhatTheLinuxBuildPrints) {
 
 INSTANTIATE_TEST_SUITE_P(
     OneShotCommands, WindowsParity,
-    ::testing::Values(ParityCase{"version", {"--version"}}, ParityCase{"runs", {"runs"}},
-                      ParityCase{"runs_filtered", {"runs", "--status", "failure"}},
-                      ParityCase{"run", {"run", "101"}}, ParityCase{"connections", {"connections"}},
-                      ParityCase{"repos", {"repos"}}, ParityCase{"dora", {"dora"}},
-                      ParityCase{"costs", {"costs"}}, ParityCase{"performance", {"performance"}},
-                      ParityCase{"unknown_run", {"run", "no-such-run"}},
-                      ParityCase{"unknown_command", {"rnus"}},
-                      ParityCase{"bad_flag", {"runs", "--bogus"}},
-                      ParityCase{"server_error", {"connections"}, "/v1/connections", 500},
-                      ParityCase{"unauthorized", {"repos"}, "/v1/repos", 401},
-                      // Arguments beyond ASCII, which the ANSI command line would turn into
-                      // question marks: each changes what is printed unless it arrives whole.
-                      ParityCase{"repo_beyond_ascii", {"runs", "--repo", "zoë/café"}},
-                      ParityCase{"status_beyond_ascii", {"runs", "--status", "fällig"}},
-                      ParityCase{"run_id_beyond_ascii", {"run", "zoë-日本"}},
-                      ParityCase{"quoted_beyond_ascii", {"runs", "--repo", "zoë café"}},
-                      // The configuration file in the words of each system.
-                      ParityCase{"login_help",
-                                 {"login", "--help"},
-                                 "",
-                                 0,
-                                 {"~/.config/zelk/config.yaml",
-                                  R"(%USERPROFILE%\.config\zelk\config.yaml, or )"
-                                  R"(under %XDG_CONFIG_HOME% when it is set)"}}),
+    ::testing::Values(
+        ParityCase{"version", {"--version"}}, ParityCase{"runs", {"runs"}},
+        ParityCase{"runs_filtered", {"runs", "--status", "failure"}},
+        ParityCase{"run", {"run", "101"}}, ParityCase{"connections", {"connections"}},
+        ParityCase{"repos", {"repos"}}, ParityCase{"dora", {"dora"}},
+        ParityCase{"costs", {"costs"}}, ParityCase{"performance", {"performance"}},
+        ParityCase{"insights", {"insights"}}, ParityCase{"insights_json", {"insights", "--json"}},
+        ParityCase{"run_jobs", {"run", "101", "--jobs"}},
+        ParityCase{"unknown_run", {"run", "no-such-run"}}, ParityCase{"unknown_command", {"rnus"}},
+        ParityCase{"bad_flag", {"runs", "--bogus"}},
+        ParityCase{"server_error", {"connections"}, "/v1/connections", 500},
+        ParityCase{"unauthorized", {"repos"}, "/v1/repos", 401},
+        // Arguments beyond ASCII, which the ANSI command line would turn into
+        // question marks: each changes what is printed unless it arrives whole.
+        ParityCase{"repo_beyond_ascii", {"runs", "--repo", "zoë/café"}},
+        ParityCase{"status_beyond_ascii", {"runs", "--status", "fällig"}},
+        ParityCase{"run_id_beyond_ascii", {"run", "zoë-日本"}},
+        ParityCase{"quoted_beyond_ascii", {"runs", "--repo", "zoë café"}},
+        // The configuration file in the words of each system.
+        ParityCase{"login_help",
+                   {"login", "--help"},
+                   "",
+                   0,
+                   {"~/.config/zelk/config.yaml", R"(%USERPROFILE%\.config\zelk\config.yaml, or )"
+                                                  R"(under %XDG_CONFIG_HOME% when it is set)"}}),
     [](const ::testing::TestParamInfo<ParityCase>& tested) { return tested.param.Name; });
 
 }  // namespace
