@@ -56,7 +56,8 @@ Command NewInsightsCmd() {
       PrintJson(io, found, flags->Json);
       return {};
     }
-    io.Out << views::RenderInsights(found, now, io.Color) << "\n";
+    io.Out << views::RenderInsights(found, now, io.Color, views::TableFit{.Width = io.Columns})
+           << "\n";
     return {};
   };
   return insights;

@@ -153,9 +153,10 @@ std::vector<std::string> screenBlocks(const Model& model, TimePoint now, bool co
           },
           "  Loading performance metrics...", color);
     case ViewMode::Insights:
-      return withBackLine(views::RenderInsights(
-                              domain::CalculateInsights(model.runHistory->Runs(), now), now, color),
-                          color);
+      return withBackLine(
+          views::RenderInsights(domain::CalculateInsights(model.runHistory->Runs(), now), now,
+                                color, reportFit(model)),
+          color);
   }
   return {};
 }

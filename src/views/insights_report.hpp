@@ -7,11 +7,13 @@
 
 #include "core/clock.hpp"
 #include "domain/insights.hpp"
+#include "views/table.hpp"
 
 namespace zelk::views {
 
-// The four sections, one empty line between them; no final line break. Ages are measured
-// from `now`.
-std::string RenderInsights(const domain::Insights& insights, TimePoint now, bool color);
+// The four sections, one empty line between them, each table fitted to `fit`; no final line
+// break. Ages are measured from `now`.
+std::string RenderInsights(const domain::Insights& insights, TimePoint now, bool color,
+                           const TableFit& fit = {});
 
 }  // namespace zelk::views

@@ -99,18 +99,20 @@ std::string jobSymbol(const domain::RunStatus& status, bool color) {
   return StatusSymbol(status, color);
 }
 
-Table jobTable(const std::vector<Cells>& rows) {
+// The columns fitted to `width`, the bars' column at its narrowest: narrowed, the job's name
+// gives up width, then the start leaves, then the duration.
+Table jobTable(const std::vector<Cells>& rows, std::int64_t width) {
   Table table = Table{.columns = {{.title = "St", .width = 3},
-                                  {.title = "Job", .truncate = true},
-                                  {.title = "Duration", .width = 10},
-                                  {.title = "Start", .width = 10},
-                                  {.title = "When"}},
+                                  {.title = "Job", .truncate = true, .minWidth = 8},
+                                  {.title = "Duration", .width = 10, .leaveRank = 1},
+                                  {.title = "Start", .width = 10, .leaveRank = 2},
+                                  {.title = "When", .width = kShortestBar}},
                       .headerIndent = "    ",
                       .rowIndent = "    ",
                       .padLastValue = false}
                     .FittedTo(rows);
   table.columns[1].width = std::min(table.columns[1].width, kLongestName);
-  return table;
+  return table.FitTo(width);
 }
 
 }  // namespace
@@ -131,10 +133,11 @@ std::string RenderJobTable(const domain::PipelineRun& run, std::int64_t width, b
                     job.Name.String(), ms ? FormatDurationMs(*ms) : "-",
                     startOffset(spans[i], timeline), ""});
   }
-  Table table = jobTable(rows);
-  std::int64_t used = style::VisibleLength(table.rowIndent);
-  for (std::size_t c = 0; c + 1 < table.columns.size(); ++c) used += table.columns[c].width + 1;
-  const std::int64_t cells = std::max(width - used, kShortestBar);
+  Table table = jobTable(rows, width);
+  // The bars take what the other columns leave of the width; their title is all the header
+  // pads, so that it ends there like the rows.
+  const std::int64_t cells = kShortestBar + std::max<std::int64_t>(width - table.LineWidth(), 0);
+  table.columns.back().width = style::VisibleLength(table.columns.back().title);
 
   std::string out = style::SectionTitle.Render("  Job timeline", color) + "\n";
   out += table.Header(color);

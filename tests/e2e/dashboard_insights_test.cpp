@@ -79,7 +79,7 @@ TEST_P(DashboardInsightsTest, InsightsScreenShowsEachSection) {
   for (const char* section : {"Failing jobs", "Slowest jobs", "Slowing down", "[esc] back"}) {
     EXPECT_TRUE(scrollTo(*term, section)) << section << "\n" << term->Screen();
   }
-  EXPECT_TRUE(term->Shows("No pipeline's median")) << term->Screen();
+  EXPECT_TRUE(term->Shows("No pipeline got 20% slower")) << term->Screen();
   expectFramed(*term);
   term->Send("\x1b");
   ASSERT_TRUE(term->WaitForText("Total: 2")) << term->Screen();

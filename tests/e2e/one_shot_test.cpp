@@ -676,7 +676,7 @@ TEST_F(OneShotTest, InsightsFilterByRepositoryAndSayWhenNothingQualifies) {
               "\n"
               "  Slowing down\n"
               "\n"
-              "  No pipeline's median over the last 24 hours is 20% above the six days before.\n");
+              "  No pipeline got 20% slower over the last 24 hours.\n");
   }
 }
 

@@ -206,6 +206,37 @@ INSTANTIATE_TEST_SUITE_P(
                       BackgroundCase{"LightColorFgBg", {"COLORFGBG=0;15"}, "", false}),
     [](const auto& tested) { return tested.param.name; });
 
+// The insights and a run's job table keep to the terminal's width too; the job table's bars
+// reach across it.
+TEST_F(ReportOnTerminalTest, InsightsAndTheJobTableFitTheTerminal) {
+  std::map<std::string, std::string> env;
+  for (const std::string& entry : environment()) {
+    env[entry.substr(0, entry.find('='))] = entry.substr(entry.find('=') + 1);
+  }
+  const testing::ProgramResult list = testing::RunProgram(ZELK_BINARY, {"runs", "--json"}, env);
+  const std::size_t id = list.Out.find(R"("id":")");
+  ASSERT_NE(id, std::string::npos) << list.Out;
+  const std::string runId = list.Out.substr(id + 6, list.Out.find('"', id + 6) - id - 6);
+  for (const int cols : {60, 80, 120}) {
+    SCOPED_TRACE(cols);
+    const std::vector<std::string> insights = onTerminal({"insights"}, cols);
+    ASSERT_GT(insights.size(), 12u);
+    for (const std::string& line : insights) EXPECT_LE(style::DisplayWidth(line), cols) << line;
+    // The detail above the job table is laid out as it always is.
+    const std::vector<std::string> run = onTerminal({"run", runId, "--jobs"}, cols);
+    const auto table = std::find(run.begin(), run.end(), "  Job timeline");
+    ASSERT_NE(table, run.end());
+    std::int64_t widest = 0;
+    for (auto line = table; line != run.end(); ++line) {
+      EXPECT_LE(style::DisplayWidth(*line), cols) << *line;
+      if (line->find("█") != std::string::npos) {
+        widest = std::max(widest, style::DisplayWidth(*line));
+      }
+    }
+    EXPECT_GT(widest, cols - 10) << "the bars use the terminal's width";
+  }
+}
+
 // In a pipe the table keeps its full layout whatever COLUMNS says.
 TEST_F(ReportOnTerminalTest, APipeKeepsTheFullLayout) {
   std::map<std::string, std::string> env;
