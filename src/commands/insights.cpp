@@ -7,6 +7,7 @@
 #include "commands/json_flag.hpp"
 #include "commands/new_client.hpp"
 #include "commands/number_flags.hpp"
+#include "commands/report_output.hpp"
 #include "commands/runs.hpp"
 #include "core/clock.hpp"
 #include "domain/insights.hpp"
@@ -23,6 +24,7 @@ struct InsightsFlags {
   std::string Repo;
   std::string Providers;
   JsonFlag Json;
+  bool NoPager = false;
 };
 
 }  // namespace
@@ -35,6 +37,7 @@ Command NewInsightsCmd() {
   insights.App->add_option("--repo", flags->Repo, "Filter by repository name");
   insights.App->add_option("--providers", flags->Providers, "Filter by provider");
   AddJsonFlag(*insights.App, flags->Json);
+  AddNoPagerFlag(*insights.App, flags->NoPager);
   insights.Run = [flags](IO& io, const Args&) -> Result<> {
     // --json FIELD,... keeps only those of the four lists.
     if (auto fields = CheckJsonFields<domain::Insights>(flags->Json, "zelk insights"); !fields) {
@@ -56,8 +59,9 @@ Command NewInsightsCmd() {
       PrintJson(io, found, flags->Json);
       return {};
     }
-    io.Out << views::RenderInsights(found, now, io.Color, views::TableFit{.Width = io.Columns})
-           << "\n";
+    ReportOutput(io, !flags->NoPager)
+        .Write(views::RenderInsights(found, now, io.Color, views::TableFit{.Width = io.Columns}) +
+               "\n");
     return {};
   };
   return insights;

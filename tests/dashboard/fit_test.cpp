@@ -16,7 +16,18 @@ namespace zelk::dashboard::testing {
 namespace {
 
 // The screens, with the help drawn over the table as one more.
-enum class Shown { Loading, Table, Detail, Trends, Failures, DORA, Costs, Performance, Help };
+enum class Shown {
+  Loading,
+  Table,
+  Detail,
+  Trends,
+  Failures,
+  DORA,
+  Costs,
+  Performance,
+  Insights,
+  Help
+};
 
 std::vector<domain::PipelineRun> manyRuns() {
   std::vector<domain::PipelineRun> runs;
@@ -28,6 +39,18 @@ std::vector<domain::PipelineRun> manyRuns() {
                                   .Repository("acme/payments-service-api-" + std::to_string(i));
     run.Pipeline = "integration-tests-nightly";
     run.Branch = "feature/a-rather-long-branch-name";
+    // Three runs to a commit, each with jobs in time, so that the detail's job table and
+    // every section of the insights have rows.
+    run.CommitSha = "c" + std::to_string(i / 3);
+    run.StartedAt = zelk::testing::Ago(std::chrono::minutes(i + 10));
+    run.Jobs.push_back({.Name = "checkout-and-install-dependencies",
+                        .Status = "success",
+                        .StartedAt = zelk::testing::Ago(std::chrono::minutes(i + 10)),
+                        .UpdatedAt = zelk::testing::Ago(std::chrono::minutes(i + 8))});
+    run.Jobs.push_back({.Name = "integration",
+                        .Status = statuses[i % 5],
+                        .StartedAt = zelk::testing::Ago(std::chrono::minutes(i + 8)),
+                        .UpdatedAt = zelk::testing::Ago(std::chrono::minutes(i))});
     runs.push_back(std::move(run));
   }
   return runs;
@@ -105,6 +128,9 @@ class ScreenFitTest : public DashboardTest, public ::testing::WithParamInterface
       case Shown::Performance:
         model.currentView = ViewMode::Performance;
         break;
+      case Shown::Insights:
+        model.currentView = ViewMode::Insights;
+        break;
       case Shown::Help:
         model.helpShown = true;
         break;
@@ -148,8 +174,8 @@ TEST_P(ScreenFitTest, FitsTheWindowWithTheFrameInView) {
 }
 
 std::string nameOf(const ::testing::TestParamInfo<FitParam>& info) {
-  static const char* names[] = {"Loading", "Table", "Detail",      "Trends", "Failures",
-                                "DORA",    "Costs", "Performance", "Help"};
+  static const char* names[] = {"Loading", "Table", "Detail",      "Trends",   "Failures",
+                                "DORA",    "Costs", "Performance", "Insights", "Help"};
   const auto [shown, width, height, failing, filtered] = info.param;
   return fmt::format("{}_{}x{}{}{}", names[static_cast<int>(shown)], width, height,
                      failing ? "_Error" : "", filtered ? "_Filter" : "");
@@ -159,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, ScreenFitTest,
     ::testing::Combine(::testing::Values(Shown::Loading, Shown::Table, Shown::Detail, Shown::Trends,
                                          Shown::Failures, Shown::DORA, Shown::Costs,
-                                         Shown::Performance, Shown::Help),
+                                         Shown::Performance, Shown::Insights, Shown::Help),
                        ::testing::Values(40, 60, 80, 100, 120, 200),
                        ::testing::Values(6, 10, 24, 40), ::testing::Bool(), ::testing::Bool()),
     nameOf);

@@ -29,7 +29,8 @@ bool frameInView(PtyTerminal& term) {
 class HelpTest : public DashboardE2ETest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(HelpTest, QuestionMarkShowsTheHelpAndTheKeyClosesIt) {
-  auto term = startDashboard();
+  // Tall enough for the whole help, both its sections, without scrolling.
+  auto term = startDashboard(30);
   ASSERT_TRUE(term);
   term->Send("?");
   ASSERT_TRUE(term->WaitForText("Keys: Runs table")) << term->Screen();
