@@ -101,8 +101,7 @@ std::string slowingSection(const std::vector<domain::SlowingPipeline>& pipelines
   static const Table table = sectionTable(
       {pipelineColumn(), figure("6 days", 10, 1), figure("Last 24h", 10), figure("Change", 8)});
   return section(
-      "Slowing down", table, pipelines,
-      "No pipeline got 20% slower over the last 24 hours.",
+      "Slowing down", table, pipelines, "No pipeline got 20% slower over the last 24 hours.",
       [](const domain::SlowingPipeline& entry) {
         return Cells{pipelineName(entry), FormatDurationMs(entry.BaselineMedianMs),
                      FormatDurationMs(entry.RecentMedianMs),
