@@ -654,6 +654,24 @@ TEST_F(OneShotTest, InsightsAsJsonGiveEveryFigure) {
   EXPECT_EQ(server_.Requests()[0].Target, "/v1/runs?periodDays=3");
 }
 
+TEST_F(OneShotTest, InsightsAsJsonKeepTheListsAskedFor) {
+  server_.SetFixture("/v1/runs", 200, insightsFixture());
+  const ProgramResult result = zelk({"insights", "--json", "slowingDown,flaky"});
+  EXPECT_EQ(result.ExitCode, 0) << result.Err;
+  EXPECT_TRUE(result.Out.starts_with(R"({"slowingDown":[{"repository":"acme/web",)")) << result.Out;
+  EXPECT_NE(result.Out.find(R"(],"flaky":[)"), std::string::npos) << result.Out;
+  EXPECT_EQ(result.Out.find("failingJobs"), std::string::npos) << result.Out;
+
+  server_.ClearRequests();
+  const ProgramResult unknown = zelk({"insights", "--json", "flakey"});
+  EXPECT_EQ(unknown.ExitCode, 1);
+  EXPECT_EQ(unknown.Out, "");
+  EXPECT_EQ(unknown.Err,
+            "unknown field \"flakey\" for --json; the fields of zelk insights are flaky, "
+            "failingJobs, slowestJobs, slowingDown\n");
+  EXPECT_TRUE(server_.Requests().empty()) << "refused before any request";
+}
+
 TEST_F(OneShotTest, InsightsFilterByRepositoryAndSayWhenNothingQualifies) {
   server_.SetFixture("/v1/runs", 200, insightsFixture());
   for (const std::vector<std::string>& args :
