@@ -21,6 +21,8 @@ class Handle {
   HANDLE get() const { return handle_; }
   // Closes now, for callers that must know whether the close failed.
   bool close() { return CloseHandle(std::exchange(handle_, INVALID_HANDLE_VALUE)) != 0; }
+  // Hands the handle on to an owner of its own.
+  HANDLE release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
 
  private:
   HANDLE handle_;

@@ -1,14 +1,147 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <optional>
+#include <string_view>
+
+#include "platform/child_process_windows.hpp"
+#include "platform/environment.hpp"
+#include "platform/handle_windows.hpp"
 #include "platform/pager.hpp"
+#include "platform/system_error_windows.hpp"
+#include "platform/wide_text_windows.hpp"
 
 namespace zelk::platform {
+namespace {
 
-bool PagerOnPath(const std::string&) { return false; }
+// A folder named from its drive or its server: one relative to the working folder (".", or an
+// empty entry) would search the folder where anyone could have left a less.exe.
+bool isAbsolute(std::wstring_view folder) {
+  const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  if (folder.size() >= 3 && std::iswalpha(folder[0]) != 0 && folder[1] == L':' &&
+      separator(folder[2])) {
+    return true;
+  }
+  return folder.size() >= 2 && separator(folder[0]) && separator(folder[1]);
+}
 
-// The console has no pager of its own and a pipe into one is not set up here yet: reports
-// are printed directly, which is what a pager that cannot be started means everywhere.
+// A name with a folder in it is the user's own choice of program and is taken as it is. A bare
+// name is looked for in the folders of PATH alone: the system's own search would look in the
+// application's folder and the working folder first, where a planted less.exe would then run.
+std::optional<std::wstring> findInPath(const std::string& program) {
+  const std::wstring name = ToWide(program);
+  if (name.find_first_of(L"\\/:") != std::wstring::npos) return ProgramIn(L"", name);
+  const std::wstring folders = ToWide(EnvironmentValue("PATH").value_or(""));
+  std::size_t start = 0;
+  while (start <= folders.size()) {
+    const std::size_t end = std::min(folders.find(L';', start), folders.size());
+    std::wstring_view folder = std::wstring_view(folders).substr(start, end - start);
+    // A folder with a semicolon in its name is written in quotes.
+    if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"') {
+      folder = folder.substr(1, folder.size() - 2);
+    }
+    if (isAbsolute(folder)) {
+      if (auto path = ProgramIn(std::wstring(folder), name)) return path;
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+// The console's ctrl+c and ctrl+break reach every program on it. While the pager runs they are
+// the pager's to answer: ending us would leave the pager and the shell reading one console.
+BOOL WINAPI leaveInterruptsToThePager(DWORD event) {
+  return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE;
+}
+
+// One of our standard handles, as a copy the pager inherits; nothing when we have none.
+Handle inheritableCopy(DWORD standard) {
+  const HANDLE ours = GetStdHandle(standard);
+  HANDLE copy = nullptr;
+  if (ours == nullptr || ours == INVALID_HANDLE_VALUE ||
+      DuplicateHandle(GetCurrentProcess(), ours, GetCurrentProcess(), &copy, 0, TRUE,
+                      DUPLICATE_SAME_ACCESS) == 0) {
+    return Handle();
+  }
+  return Handle(copy);
+}
+
+class WindowsPager final : public Pager {
+ public:
+  WindowsPager(HANDLE process, HANDLE input) : process_(process), input_(input) {
+    SetConsoleCtrlHandler(leaveInterruptsToThePager, TRUE);
+  }
+
+  ~WindowsPager() override { Wait(); }
+
+  bool Write(std::string_view text) override {
+    while (input_.valid() && !text.empty()) {
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1U << 30));
+      DWORD written = 0;
+      // Fails once the pager has closed its end (the user quit it early).
+      if (WriteFile(input_.get(), text.data(), chunk, &written, nullptr) == 0 || written == 0) {
+        input_.close();
+        return false;
+      }
+      text.remove_prefix(written);
+    }
+    return input_.valid();
+  }
+
+  void Wait() override {
+    if (!process_.valid()) return;
+    if (input_.valid()) input_.close();
+    WaitForSingleObject(process_.get(), INFINITE);
+    process_.close();
+    SetConsoleCtrlHandler(leaveInterruptsToThePager, FALSE);
+  }
+
+ private:
+  Handle process_;
+  Handle input_;
+};
+
+}  // namespace
+
+bool PagerOnPath(const std::string& program) { return findInPath(program).has_value(); }
+
 Result<std::unique_ptr<Pager>> Pager::Start(const std::vector<std::string>& command) {
-  return Fail("starting " + (command.empty() ? std::string("a pager") : command.front()) +
-              ": not supported on this platform");
+  if (command.empty()) return Fail("starting a program: no program named");
+  const std::string& program = command.front();
+  std::optional<std::wstring> path = findInPath(program);
+  if (!path) return Fail(program + " not found");
+  const auto failed = [&program] {
+    return Fail("starting " + program + ": " + SystemErrorText(GetLastError()));
+  };
+
+  // Neither end is inherited as it is made; the pager is then given the reading end alone, as
+  // a pager holding the writing end would never see its input end.
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+  if (CreatePipe(&read, &write, nullptr, 0) == 0) return failed();
+  Handle pagerInput(read);
+  Handle input(write);
+  if (SetHandleInformation(read, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT) == 0) return failed();
+  Handle output = inheritableCopy(STD_OUTPUT_HANDLE);
+  Handle error = inheritableCopy(STD_ERROR_HANDLE);
+
+  std::wstring line = CommandLine(command);
+  std::wstring environment = EnvironmentWithoutSecrets();
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = read;
+  startup.hStdOutput = output.valid() ? output.get() : nullptr;
+  startup.hStdError = error.valid() ? error.get() : nullptr;
+  PROCESS_INFORMATION started{};
+  // On our console and in our process group: the pager draws on the terminal and reads its keys.
+  if (CreateProcessW(path->c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                     environment.data(), nullptr, &startup, &started) == 0) {
+    return failed();
+  }
+  Handle thread(started.hThread);
+  return std::make_unique<WindowsPager>(started.hProcess, input.release());
 }
 
 }  // namespace zelk::platform
