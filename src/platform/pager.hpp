@@ -16,7 +16,8 @@ bool PagerOnPath(const std::string& program);
 
 class Pager {
  public:
-  // Starts `command` (the program, searched in PATH, then its arguments) with its standard
+  // Starts `command` (the program, searched in PATH, then its arguments; on Windows only in
+  // PATH's absolute folders, never the application's or the working folder) with its standard
   // input on a pipe from us and its output and error on ours; its environment is ours
   // without ZELK_API_KEY. Fails with "<program> not found" or "starting <program>: <reason>".
   static Result<std::unique_ptr<Pager>> Start(const std::vector<std::string>& command);

@@ -67,9 +67,33 @@ Handle inheritableCopy(DWORD standard) {
   return Handle(copy);
 }
 
+// The console's input and output modes as we handed the console to the pager, put back when it
+// has ended: one that crashed or was ended leaves its raw input, or its output without escape
+// sequences, behind it otherwise. Nothing is kept of a stream that is no console.
+class ConsoleModes {
+ public:
+  ConsoleModes() : input_(modeOf(STD_INPUT_HANDLE)), output_(modeOf(STD_OUTPUT_HANDLE)) {}
+
+  void Restore() const {
+    if (input_) SetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), *input_);
+    if (output_) SetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), *output_);
+  }
+
+ private:
+  static std::optional<DWORD> modeOf(DWORD standard) {
+    DWORD mode = 0;
+    if (GetConsoleMode(GetStdHandle(standard), &mode) == 0) return std::nullopt;
+    return mode;
+  }
+
+  std::optional<DWORD> input_;
+  std::optional<DWORD> output_;
+};
+
 class WindowsPager final : public Pager {
  public:
-  WindowsPager(HANDLE process, HANDLE input) : process_(process), input_(input) {
+  WindowsPager(HANDLE process, HANDLE input, ConsoleModes modes)
+      : process_(process), input_(input), modes_(modes) {
     SetConsoleCtrlHandler(leaveInterruptsToThePager, TRUE);
   }
 
@@ -94,12 +118,14 @@ class WindowsPager final : public Pager {
     if (input_.valid()) input_.close();
     WaitForSingleObject(process_.get(), INFINITE);
     process_.close();
+    modes_.Restore();
     SetConsoleCtrlHandler(leaveInterruptsToThePager, FALSE);
   }
 
  private:
   Handle process_;
   Handle input_;
+  ConsoleModes modes_;
 };
 
 }  // namespace
@@ -135,13 +161,14 @@ Result<std::unique_ptr<Pager>> Pager::Start(const std::vector<std::string>& comm
   startup.hStdOutput = output.valid() ? output.get() : nullptr;
   startup.hStdError = error.valid() ? error.get() : nullptr;
   PROCESS_INFORMATION started{};
+  const ConsoleModes modes;
   // On our console and in our process group: the pager draws on the terminal and reads its keys.
   if (CreateProcessW(path->c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
                      environment.data(), nullptr, &startup, &started) == 0) {
     return failed();
   }
   Handle thread(started.hThread);
-  return std::make_unique<WindowsPager>(started.hProcess, input.release());
+  return std::make_unique<WindowsPager>(started.hProcess, input.release(), modes);
 }
 
 }  // namespace zelk::platform
