@@ -48,7 +48,9 @@ Result<> runDashboard(const IO& io, api::Client client, Duration refreshInterval
       dashboard::New(std::make_shared<const api::Client>(std::move(client)), refreshInterval);
   model.filter = views::Filter{.RepoPattern = flags.Filter.Repo,
                                .Status = flags.Filter.Status,
-                               .Provider = flags.Filter.Providers};
+                               .Branch = flags.Filter.Branch,
+                               .Provider = flags.Filter.Providers,
+                               .Commit = flags.Filter.Commit};
   model.alertNewFailures = flags.Notify;
   term::App app{
       .Init = [&model] { return model.Init(); },
@@ -81,6 +83,7 @@ Command NewDashboardCmd() {
                     "Ring the bell and send a desktop notification when runs newly fail");
   cmd.Run = [flags](IO& io, const Args&) -> Result<> {
     if (flags->NewWindow) return window::SpawnDashboard(flags->Position, flags->Pin);
+    if (auto commit = CheckCommit(flags->Filter); !commit) return Fail(commit.error());
     Result<config::Config> cfg = config::Load();
     if (!cfg) return Fail(cfg.error());
     Result<api::Client> client = clientFrom(*cfg);

@@ -51,7 +51,7 @@ Command NewInsightsCmd() {
       io.Err << warning << "\n";
     }
     if (!flags->Repo.empty() || !flags->Providers.empty()) {
-      *list = filterRuns(*list, "", flags->Providers, flags->Repo);
+      *list = filterRuns(*list, {.Providers = flags->Providers, .Repo = flags->Repo});
     }
     const TimePoint now = Now();
     const domain::Insights found = domain::CalculateInsights(*list, now);

@@ -12,6 +12,7 @@
 #include "commands/report_output.hpp"
 #include "commands/run_filter_flags.hpp"
 #include "core/clock.hpp"
+#include "core/text.hpp"
 #include "views/filter_warnings.hpp"
 #include "views/listings.hpp"
 #include "views/runs_table.hpp"
@@ -41,13 +42,14 @@ Result<std::int64_t> rowLimit(const RunsFlags& flags) {
 }  // namespace
 
 std::vector<domain::PipelineRun> filterRuns(const std::vector<domain::PipelineRun>& runs,
-                                            const std::string& status, const std::string& provider,
-                                            const std::string& repo) {
+                                            const RunFilterFlags& filter) {
   std::vector<domain::PipelineRun> kept;
   for (const domain::PipelineRun& run : runs) {
-    if ((status.empty() || run.Status == status) &&
-        (provider.empty() || run.Provider == provider) &&
-        (repo.empty() || run.Repository.find(repo) != std::string::npos)) {
+    if ((filter.Status.empty() || run.Status == filter.Status) &&
+        (filter.Providers.empty() || run.Provider == filter.Providers) &&
+        (filter.Repo.empty() || run.Repository.find(filter.Repo) != std::string::npos) &&
+        (filter.Branch.empty() || run.Branch == filter.Branch) &&
+        (filter.Commit.empty() || StartsWithIgnoringAsciiCase(run.CommitSha, filter.Commit))) {
       kept.push_back(run);
     }
   }
@@ -71,6 +73,7 @@ Command NewRunsCmd() {
     if (auto fields = CheckJsonFields<domain::PipelineRun>(flags->Json, "zelk runs"); !fields) {
       return fields;
     }
+    if (auto commit = CheckCommit(flags->Filter); !commit) return Fail(commit.error());
     auto client = newClient(TextsFor(static_cast<bool>(flags->Json)));
     if (!client) return Fail(client.error());
     // The table shows no jobs; only --json writes them.
@@ -83,8 +86,9 @@ Command NewRunsCmd() {
          views::FilterWarnings(*list, filter.Status, filter.Providers)) {
       io.Err << warning << "\n";
     }
-    if (!filter.Status.empty() || !filter.Providers.empty() || !filter.Repo.empty()) {
-      *list = filterRuns(*list, filter.Status, filter.Providers, filter.Repo);
+    if (!filter.Status.empty() || !filter.Providers.empty() || !filter.Repo.empty() ||
+        !filter.Branch.empty() || !filter.Commit.empty()) {
+      *list = filterRuns(*list, filter);
     }
     if (flags->Json) {
       // A script asking for N runs wants N records, as a reader wants N rows.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/command.hpp"
+#include "commands/run_filter_flags.hpp"
 #include "domain/run.hpp"
 
 namespace zelk::commands {
@@ -26,10 +27,10 @@ Command NewRunCmd();
 Command NewConnectionsCmd();
 Command NewReposCmd();
 
-// The runs whose status and provider equal the filters exactly and whose repository contains
-// `repo`; an empty filter lets everything pass. Order is kept.
+// The runs whose status, provider and branch equal the filters exactly, whose repository
+// contains the repository filter and whose commit SHA starts with the commit filter in any
+// letter case; an empty filter lets everything pass. Order is kept.
 std::vector<domain::PipelineRun> filterRuns(const std::vector<domain::PipelineRun>& runs,
-                                            const std::string& status, const std::string& provider,
-                                            const std::string& repo);
+                                            const RunFilterFlags& filter);
 
 }  // namespace zelk::commands

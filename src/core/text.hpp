@@ -16,6 +16,7 @@ char AsciiLower(char c);
 std::string AsciiLower(std::string_view text);
 std::string AsciiUpper(std::string_view text);
 bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
+bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix);
 
 // Blank, tab, line feed, vertical tab, form feed and carriage return.
 bool IsAsciiSpace(char c);

@@ -3,10 +3,13 @@
 #include <memory>
 #include <utility>
 
+#include "core/text.hpp"
+
 namespace zelk::views {
 
 bool Filter::IsActive() const {
-  return !RepoPattern.empty() || !Status.empty() || !Branch.empty() || !Provider.empty();
+  return !RepoPattern.empty() || !Status.empty() || !Branch.empty() || !Provider.empty() ||
+         !Commit.empty();
 }
 
 bool Filter::matches(const domain::PipelineRun& run) const {
@@ -14,6 +17,7 @@ bool Filter::matches(const domain::PipelineRun& run) const {
   if (!Status.empty() && Status != kAnyStatus && run.Status != Status) return false;
   if (!Branch.empty() && run.Branch != Branch) return false;
   if (!Provider.empty() && run.Provider != Provider) return false;
+  if (!Commit.empty() && !StartsWithIgnoringAsciiCase(run.CommitSha, Commit)) return false;
   return true;
 }
 

@@ -1,5 +1,6 @@
-// A selection of runs by repository, status, branch and provider, as the dashboard keeps
-// it. Empty fields set no condition; a run passes when it meets every condition set.
+// A selection of runs by repository, status, branch, commit and provider, as the dashboard
+// keeps it and `zelk watch` follows a commit. Empty fields set no condition; a run passes when it
+// meets every condition set.
 #pragma once
 
 #include <string>
@@ -17,6 +18,7 @@ struct Filter {
   std::string Status;       // equal, or kAnyStatus for any status
   std::string Branch;       // equal
   std::string Provider;     // equal
+  std::string Commit;       // the start of the commit's SHA, in any letter case
 
   bool IsActive() const;
   // The passing runs of `runs` in their order (all of them when inactive), selected by

@@ -22,6 +22,7 @@ std::string filterItem(const Filter& filter) {
   }
   if (!filter.Branch.empty()) criteria.push_back("branch:" + filter.Branch);
   if (!filter.Provider.empty()) criteria.push_back("provider:" + filter.Provider);
+  if (!filter.Commit.empty()) criteria.push_back("commit:" + filter.Commit);
   return fmt::format("Filters: {}", fmt::join(criteria, ", "));
 }
 

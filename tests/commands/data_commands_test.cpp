@@ -127,31 +127,50 @@ TEST_F(DataCommandsTest, StoredKeyIsUsedWhenTheEnvironmentHasNone) {
   EXPECT_TRUE(run({"repos"}).Error.starts_with("parsing config: "));
 }
 
-TEST(FilterRuns, KeepsRunsPassingAllThreeTestsInOrder) {
+TEST(FilterRuns, KeepsRunsPassingEveryTestInOrder) {
   const std::vector<domain::PipelineRun> runs = {
-      RunBuilder("1").Provider("github").Repository("acme/web").Status("success"),
-      RunBuilder("2").Provider("gitlab").Repository("acme/api").Status("failure"),
-      RunBuilder("3").Provider("github").Repository("acme/api-gateway").Status("failure"),
+      RunBuilder("1")
+          .Provider("github")
+          .Repository("acme/web")
+          .Status("success")
+          .CommitSha("9f2c1e7d"),
+      RunBuilder("2").Provider("gitlab").Repository("acme/api").Status("failure").Branch("dev"),
+      RunBuilder("3")
+          .Provider("github")
+          .Repository("acme/api-gateway")
+          .Status("failure")
+          .CommitSha("9F2C1E7D"),
       RunBuilder("4").Provider("jenkins").Repository("ops/deploy").Status("Failure"),
   };
   struct Case {
-    std::string status, provider, repo;
+    std::string status, provider, repo, branch, commit;
     std::vector<std::string> ids;
   };
   for (const Case& c : {
-           Case{"", "", "", {"1", "2", "3", "4"}},
-           Case{"failure", "", "", {"2", "3"}},
-           Case{"success,failure", "", "", {}},
-           Case{"", "github", "", {"1", "3"}},
-           Case{"", "GitHub", "", {}},
-           Case{"", "", "api", {"2", "3"}},
-           Case{"failure", "github", "api", {"3"}},
-           Case{"", "", "API", {}},
+           Case{"", "", "", "", "", {"1", "2", "3", "4"}},
+           Case{"failure", "", "", "", "", {"2", "3"}},
+           Case{"success,failure", "", "", "", "", {}},
+           Case{"", "github", "", "", "", {"1", "3"}},
+           Case{"", "GitHub", "", "", "", {}},
+           Case{"", "", "api", "", "", {"2", "3"}},
+           Case{"failure", "github", "api", "", "", {"3"}},
+           Case{"", "", "API", "", "", {}},
+           Case{"", "", "", "dev", "", {"2"}},
+           Case{"", "", "", "Dev", "", {}},
+           Case{"", "", "", "", "9f2c1e7", {"1", "3"}},
+           Case{"", "", "", "", "9F2C1E7D", {"1", "3"}},
+           Case{"", "", "", "main", "9f2c1e7d0", {}},
+           Case{"failure", "", "", "main", "9f2c1e7", {"3"}},
        }) {
     std::vector<std::string> ids;
-    for (const auto& run : filterRuns(runs, c.status, c.provider, c.repo))
-      ids.push_back(run.ID.String());
-    EXPECT_EQ(ids, c.ids) << c.status << "|" << c.provider << "|" << c.repo;
+    const RunFilterFlags filter{.Status = c.status,
+                                .Providers = c.provider,
+                                .Repo = c.repo,
+                                .Branch = c.branch,
+                                .Commit = c.commit};
+    for (const auto& run : filterRuns(runs, filter)) ids.push_back(run.ID.String());
+    EXPECT_EQ(ids, c.ids) << c.status << "|" << c.provider << "|" << c.repo << "|" << c.branch
+                          << "|" << c.commit;
   }
 }
 

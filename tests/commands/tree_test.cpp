@@ -60,6 +60,8 @@ Usage:
   zelk runs [flags]
 
 Flags:
+      --branch text      Filter by branch (exact)
+      --commit text      Filter by the start of the commit SHA (at least 7 characters)
   -h, --help             help for runs
       --json             Print the records as JSON instead of the report
       --limit int        Show only the first N runs in the table

@@ -18,11 +18,18 @@ const std::vector<domain::PipelineRun> kRuns = {
         .Repository("acme/web-app")
         .Status("success")
         .Branch("main")
-        .Provider("github"),                                                              // 0
+        .Provider("github")
+        .CommitSha("9f2c1e7a0b"),                                                         // 0
     RunBuilder().Repository("web").Status("failure").Branch("main2").Provider("gitlab"),  // 1
     RunBuilder().Repository("acme/Web").Status("").Branch("Main").Provider("github"),     // 2
     RunBuilder().Repository("").Status("running").Branch("main").Provider("github"),      // 3
     RunBuilder().Repository("tools").Status("success").Branch("dev").Provider("github"),  // 4
+    RunBuilder()
+        .Repository("acme/web-app")
+        .Status("running")
+        .Branch("main")
+        .Provider("gitlab")
+        .CommitSha("9F2C1E7A0B"),  // 5
 };
 
 // The positions in the list of the runs `filter` selects, in the order selected; each must
@@ -43,25 +50,32 @@ TEST(Filter, SelectsRunsMeetingEveryCondition) {
     Filter filter;
     std::vector<std::size_t> expected;
   } cases[] = {
-      {{.RepoPattern = "web"}, {0, 1}},
-      {{.Status = "all"}, {0, 1, 2, 3, 4}},
+      {{.RepoPattern = "web"}, {0, 1, 5}},
+      {{.Status = "all"}, {0, 1, 2, 3, 4, 5}},
       {{.Status = "success"}, {0, 4}},
-      {{.Branch = "main"}, {0, 3}},
+      {{.Branch = "main"}, {0, 3, 5}},
       {{.Branch = "main", .Provider = "github"}, {0, 3}},
+      // The start of the SHA, in either letter case on either side.
+      {{.Commit = "9f2c1e7"}, {0, 5}},
+      {{.Commit = "9F2C1E7A0"}, {0, 5}},
+      {{.Commit = "9f2c1e7a0b1"}, {}},
+      {{.Commit = "2c1e7a0"}, {}},
+      {{.Provider = "gitlab", .Commit = "9f2c1e7"}, {5}},
       {{.RepoPattern = "acme", .Status = "success", .Branch = "main", .Provider = "github"}, {0}},
       {{.Provider = "jenkins"}, {}},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(c.filter.IsActive());
-    EXPECT_EQ(passing(c.filter), c.expected) << c.filter.RepoPattern << "|" << c.filter.Status
-                                             << "|" << c.filter.Branch << "|" << c.filter.Provider;
+    EXPECT_EQ(passing(c.filter), c.expected)
+        << c.filter.RepoPattern << "|" << c.filter.Status << "|" << c.filter.Branch << "|"
+        << c.filter.Provider << "|" << c.filter.Commit;
   }
 }
 
 TEST(Filter, InactiveFilterSelectsEveryRun) {
   Filter empty;
   EXPECT_FALSE(empty.IsActive());
-  EXPECT_EQ(passing(empty), (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(passing(empty), (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
   EXPECT_TRUE(empty.Apply(nullptr)->empty());
 }
 

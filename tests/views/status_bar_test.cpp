@@ -43,6 +43,10 @@ TEST(StatusBar, SpreadsLeftPartAndKeysOverTheWidth) {
       {15, {}, 20, "⟳ 15s" + std::string(9, ' ') + "q:quit"},
       // Not even the last hint fits: the line ends in "…" at the edge.
       {0, {}, 10, "⟳ 0s  q:q…"},
+      {9,
+       {.Branch = "main", .Provider = "github", .Commit = "9F2C1E7"},
+       0,
+       "⟳ 9s  │  Filters: branch:main, provider:github, commit:9F2C1E7  " + kKeys},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RenderStatusBar(c.countdown, c.filter, c.width, kHints, color), c.expected)
