@@ -9,12 +9,12 @@
 #include <thread>
 
 #include "commands/desktop_start.hpp"
+#include "commands/exit_kinds.hpp"
 #include "commands/failure_recording_buffer.hpp"
 #include "commands/io.hpp"
 #include "commands/pager_command.hpp"
 #include "commands/report_columns.hpp"
 #include "commands/root.hpp"
-#include "commands/run_watch.hpp"
 #include "platform/command_line.hpp"
 #include "platform/console_output.hpp"
 #include "platform/desktop_start.hpp"
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     // for an interrupted command.
     if (result.error().As<zelk::commands::Interrupted>() != nullptr) finish(130);
     std::cerr << result.error().Text() << "\n";
-    finish(1);
+    finish(result.error().As<zelk::commands::TimedOut>() != nullptr ? 124 : 1);
   }
   // A report that never reached its destination (a full disk, a closed pipe) is a failure.
   if (!out.good()) {

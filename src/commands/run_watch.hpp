@@ -13,10 +13,6 @@
 
 namespace zelk::commands {
 
-// The kind of the error that ends a watch on ctrl+c: main exits with status 130 without
-// printing anything more.
-struct Interrupted {};
-
 struct WatchSettings {
   std::chrono::milliseconds Interval{3000};
   // Redraw the detail in place (a terminal that receives the report) instead of writing lines.
@@ -25,10 +21,17 @@ struct WatchSettings {
   bool Color = false;
 };
 
+// The service refusing the key or not knowing what is watched will not change by waiting:
+// such a failure ends a watch, any other is shown and watching goes on.
+bool EndsWatching(const Error& error);
+
+// An interval as the user reads it: "3s", "0.5s".
+std::string IntervalText(std::chrono::milliseconds interval);
+
 // The run once its status is terminal, with the screen left clean for the final report. A
 // failed fetch is shown and watching goes on, except for the service refusing the key or not
-// knowing the run, which end it with that error. Change lines go to `progress`, failures and
-// their retries to `err`.
+// knowing the run, which end it with that error; ctrl+c ends it with an Interrupted error. Change
+// lines go to `progress`, failures and their retries to `err`.
 Result<domain::PipelineRun> WatchRun(const api::Client& client, const std::string& id,
                                      const WatchSettings& settings, std::ostream& progress,
                                      std::ostream& err);

@@ -3,10 +3,11 @@
 // line per change of the run's or a job's status, and failed fetches as warnings.
 #pragma once
 
-#include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 
+#include "commands/in_place_frame.hpp"
 #include "core/error.hpp"
 #include "domain/run.hpp"
 
@@ -17,8 +18,6 @@ class WatchView {
   // `interval` as the user reads it ("3s"). Change lines go to `progress`, warnings to `err`.
   WatchView(std::ostream& progress, std::ostream& err, bool redraw, bool color,
             std::string interval);
-  // Shows the cursor again if the view hid it, whichever way the watch ended.
-  ~WatchView();
   WatchView(const WatchView&) = delete;
   WatchView& operator=(const WatchView&) = delete;
 
@@ -29,16 +28,13 @@ class WatchView {
 
  private:
   std::string hint(std::string_view id) const;
-  // Replaces the previous frame: back to its first line, clear below, write the new one.
-  void draw(const std::string& frame);
 
   std::ostream& progress_;
   std::ostream& err_;
-  bool redraw_;
   bool color_;
   std::string interval_;
-  std::size_t lines_ = 0;
-  bool cursorHidden_ = false;
+  // Set when the detail is redrawn in place.
+  std::optional<InPlaceFrame> frame_;
 };
 
 }  // namespace zelk::commands
