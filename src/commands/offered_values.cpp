@@ -19,7 +19,9 @@ std::optional<OfferedValues> jsonFields() {
 }
 
 std::optional<OfferedValues> jsonFieldsOf(std::string_view command) {
-  if (command == "runs" || command == "run") return jsonFields<domain::PipelineRun>();
+  if (command == "runs" || command == "run" || command == "watch") {
+    return jsonFields<domain::PipelineRun>();
+  }
   if (command == "connections") return jsonFields<domain::Connection>();
   if (command == "repos") return jsonFields<domain::Repository>();
   if (command == "dora") return jsonFields<domain::DORAMetrics>();
@@ -34,7 +36,9 @@ std::optional<OfferedValues> ValuesOffered(std::string_view command, std::string
   if (flag == "json") return jsonFieldsOf(command);
   const bool filtersRuns = command == "runs" || command == "dashboard";
   if (filtersRuns && flag == "status") return OfferedValues{words(domain::kRunStatuses)};
-  if (filtersRuns && flag == "providers") return OfferedValues{words(domain::kProviders)};
+  if ((filtersRuns || command == "watch") && flag == "providers") {
+    return OfferedValues{words(domain::kProviders)};
+  }
   if ((command == "dora" || command == "costs" || command == "performance") &&
       flag == "providers") {
     return OfferedValues{words(domain::kProviders), true};

@@ -20,6 +20,7 @@
 #include "commands/parsed.hpp"
 #include "commands/runs.hpp"
 #include "commands/unknown_command.hpp"
+#include "commands/watch.hpp"
 
 namespace zelk::commands {
 namespace {
@@ -77,6 +78,7 @@ constexpr std::array kSubcommands{
                [](const CLI::App&) { return NewPerformanceCmd(); }},
     Subcommand{kDashboardUse, kDashboardShort, [](const CLI::App&) { return NewDashboardCmd(); }},
     Subcommand{kInsightsUse, kInsightsShort, [](const CLI::App&) { return NewInsightsCmd(); }},
+    Subcommand{kWatchUse, kWatchShort, [](const CLI::App&) { return NewWatchCmd(); }},
     Subcommand{kHelpUse, kHelpShort, [](const CLI::App&) { return newHelpCmd(); }, true},
     Subcommand{kCompletionUse, kCompletionShort,
                [](const CLI::App& root) { return NewCompletionCmd(root); }, true},

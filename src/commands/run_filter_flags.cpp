@@ -17,12 +17,11 @@ bool isHexDigit(char c) {
 
 }  // namespace
 
-void AddRunSelectionFlags(CLI::App& app, RunFilterFlags& flags) {
+void AddRunSelectionFlags(CLI::App& app, RunFilterFlags& flags, const std::string& commitHelp) {
   app.add_option("--providers", flags.Providers, "Filter by provider");
   app.add_option("--repo", flags.Repo, "Filter by repository name");
   app.add_option("--branch", flags.Branch, "Filter by branch (exact)");
-  flags.CommitOption = app.add_option(
-      "--commit", flags.Commit, "Filter by the start of the commit SHA (at least 7 characters)");
+  flags.CommitOption = app.add_option("--commit", flags.Commit, commitHelp);
 }
 
 void AddRunFilterFlags(CLI::App& app, RunFilterFlags& flags) {

@@ -19,9 +19,11 @@ struct RunFilterFlags {
   const CLI::Option* CommitOption = nullptr;
 };
 
-// Adds --providers, --repo, --branch and --commit to `app`, stored into `flags`, which must
-// outlive it: what picks the runs of one change.
-void AddRunSelectionFlags(CLI::App& app, RunFilterFlags& flags);
+// Adds --providers, --repo, --branch and --commit (described by `commitHelp`) to `app`, stored
+// into `flags`, which must outlive it: what picks the runs of one change.
+void AddRunSelectionFlags(CLI::App& app, RunFilterFlags& flags,
+                          const std::string& commitHelp =
+                              "Filter by the start of the commit SHA (at least 7 characters)");
 // The selection flags and --status.
 void AddRunFilterFlags(CLI::App& app, RunFilterFlags& flags);
 

@@ -34,15 +34,20 @@ std::string AlertSequence(const std::string& text) {
   return bytes;
 }
 
+void NotifyDesktop(const std::string& text) {
+  // Where the system has a desktop notifier; when it is missing the terminal's notification is
+  // all.
+  if (auto notifier = platform::NotifierCommand(kTitle, api::CleanControls(text))) {
+    static_cast<void>(platform::StartDetached(*notifier));
+  }
+}
+
 term::Cmd AlertNewFailures(const std::string& text) {
   term::Cmd terminal = term::Emit(AlertSequence(text));
-  std::optional<std::vector<std::string>> notifier =
-      platform::NotifierCommand(kTitle, api::CleanControls(text));
-  if (!notifier) return terminal;
-  // Started off the loop's thread; when the notifier is missing the terminal's notification is
-  // all.
-  term::Cmd desktop = [command = std::move(*notifier)]() -> term::Msg {
-    static_cast<void>(platform::StartDetached(command));
+  if (!platform::NotifierCommand(kTitle, text)) return terminal;
+  // Started off the loop's thread.
+  term::Cmd desktop = [text]() -> term::Msg {
+    NotifyDesktop(text);
     return {};
   };
   return term::Batch({std::move(terminal), std::move(desktop)});

@@ -1,5 +1,5 @@
-// Telling the user that runs newly failed while the dashboard holds the terminal (--notify):
-// the bell, and the announcement as a desktop notification.
+// Telling the user that runs newly failed while the dashboard holds the terminal, or how a
+// watch ended (--notify): the bell, and the announcement as a desktop notification.
 #pragma once
 
 #include <string>
@@ -14,9 +14,12 @@ namespace zelk::dashboard {
 // would end the sequence early and let the rest act on the terminal.
 std::string AlertSequence(const std::string& text);
 
-// A command that writes AlertSequence to the terminal and, where the system has one, passes
-// `text` to the desktop's notifier (platform::NotifierCommand), started detached and without
-// the API key in its environment.
+// Passes `text` to the desktop's notifier (platform::NotifierCommand) where the system has one,
+// started detached and without the API key in its environment; returns at once.
+void NotifyDesktop(const std::string& text);
+
+// A command that writes AlertSequence to the terminal and calls NotifyDesktop off the loop's
+// thread.
 term::Cmd AlertNewFailures(const std::string& text);
 
 }  // namespace zelk::dashboard

@@ -24,8 +24,12 @@ std::optional<std::string> FindInPath(const std::string& program) {
   while (true) {
     std::size_t colon = dirs.find(':');
     std::string_view dir = dirs.substr(0, colon);
-    std::string candidate = std::string(dir.empty() ? "." : dir) + "/" + program;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    // Only absolute folders count: an empty entry or a relative one names the current folder,
+    // where anyone who wrote into it could have put a program.
+    if (dir.starts_with('/')) {
+      std::string candidate = std::string(dir) + "/" + program;
+      if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
     if (colon == std::string_view::npos) return std::nullopt;
     dirs.remove_prefix(colon + 1);
   }

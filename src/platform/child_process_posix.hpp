@@ -11,7 +11,8 @@
 
 namespace zelk::platform {
 
-// `program` itself when it names a path, else the first executable of that name in PATH.
+// `program` itself when it names a path, else the first executable of that name in the
+// absolute folders of PATH.
 std::optional<std::string> FindInPath(const std::string& program);
 
 // Our environment without ZELK_API_KEY, which is nobody else's to read; ends with a null.

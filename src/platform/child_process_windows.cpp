@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <string_view>
 
+#include "platform/environment.hpp"
 #include "platform/wide_text_windows.hpp"
 
 namespace zelk::platform {
@@ -43,7 +45,38 @@ bool isSecret(std::wstring_view entry) {
   return true;
 }
 
+// A folder named from its drive or its server: one relative to the working folder (".", or an
+// empty entry) would search the folder where anyone could have left a program.
+bool isAbsolute(std::wstring_view folder) {
+  const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  if (folder.size() >= 3 && std::iswalpha(folder[0]) != 0 && folder[1] == L':' &&
+      separator(folder[2])) {
+    return true;
+  }
+  return folder.size() >= 2 && separator(folder[0]) && separator(folder[1]);
+}
+
 }  // namespace
+
+std::optional<std::wstring> FindInPath(const std::string& program) {
+  const std::wstring name = ToWide(program);
+  if (name.find_first_of(L"\\/:") != std::wstring::npos) return ProgramIn(L"", name);
+  const std::wstring folders = ToWide(EnvironmentValue("PATH").value_or(""));
+  std::size_t start = 0;
+  while (start <= folders.size()) {
+    const std::size_t end = std::min(folders.find(L';', start), folders.size());
+    std::wstring_view folder = std::wstring_view(folders).substr(start, end - start);
+    // A folder with a semicolon in its name is written in quotes.
+    if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"') {
+      folder = folder.substr(1, folder.size() - 2);
+    }
+    if (isAbsolute(folder)) {
+      if (auto path = ProgramIn(std::wstring(folder), name)) return path;
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
+}
 
 std::optional<std::wstring> ProgramIn(const std::wstring& folder, const std::wstring& name) {
   std::wstring path = folder;

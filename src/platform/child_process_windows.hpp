@@ -13,6 +13,12 @@ namespace zelk::platform {
 // part has no extension, when that is a file.
 std::optional<std::wstring> ProgramIn(const std::wstring& folder, const std::wstring& name);
 
+// A name with a folder in it is the user's own choice of program and is taken as it is. A bare
+// name is looked for in the absolute folders of PATH alone: the system's own search would look
+// in the application's folder and the working folder first, where a planted program (a
+// less.exe, a git.exe in a repository) would then run.
+std::optional<std::wstring> FindInPath(const std::string& program);
+
 // `command` (the program, then its arguments) as one command line, each argument quoted where
 // it needs to be.
 std::wstring CommandLine(const std::vector<std::string>& command);

@@ -1,12 +1,10 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <optional>
 #include <string_view>
 
 #include "platform/child_process_windows.hpp"
-#include "platform/environment.hpp"
 #include "platform/handle_windows.hpp"
 #include "platform/pager.hpp"
 #include "platform/system_error_windows.hpp"
@@ -14,40 +12,6 @@
 
 namespace zelk::platform {
 namespace {
-
-// A folder named from its drive or its server: one relative to the working folder (".", or an
-// empty entry) would search the folder where anyone could have left a less.exe.
-bool isAbsolute(std::wstring_view folder) {
-  const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
-  if (folder.size() >= 3 && std::iswalpha(folder[0]) != 0 && folder[1] == L':' &&
-      separator(folder[2])) {
-    return true;
-  }
-  return folder.size() >= 2 && separator(folder[0]) && separator(folder[1]);
-}
-
-// A name with a folder in it is the user's own choice of program and is taken as it is. A bare
-// name is looked for in the folders of PATH alone: the system's own search would look in the
-// application's folder and the working folder first, where a planted less.exe would then run.
-std::optional<std::wstring> findInPath(const std::string& program) {
-  const std::wstring name = ToWide(program);
-  if (name.find_first_of(L"\\/:") != std::wstring::npos) return ProgramIn(L"", name);
-  const std::wstring folders = ToWide(EnvironmentValue("PATH").value_or(""));
-  std::size_t start = 0;
-  while (start <= folders.size()) {
-    const std::size_t end = std::min(folders.find(L';', start), folders.size());
-    std::wstring_view folder = std::wstring_view(folders).substr(start, end - start);
-    // A folder with a semicolon in its name is written in quotes.
-    if (folder.size() >= 2 && folder.front() == L'"' && folder.back() == L'"') {
-      folder = folder.substr(1, folder.size() - 2);
-    }
-    if (isAbsolute(folder)) {
-      if (auto path = ProgramIn(std::wstring(folder), name)) return path;
-    }
-    start = end + 1;
-  }
-  return std::nullopt;
-}
 
 // The console's ctrl+c and ctrl+break reach every program on it. While the pager runs they are
 // the pager's to answer: ending us would leave the pager and the shell reading one console.
@@ -130,12 +94,12 @@ class WindowsPager final : public Pager {
 
 }  // namespace
 
-bool PagerOnPath(const std::string& program) { return findInPath(program).has_value(); }
+bool PagerOnPath(const std::string& program) { return FindInPath(program).has_value(); }
 
 Result<std::unique_ptr<Pager>> Pager::Start(const std::vector<std::string>& command) {
   if (command.empty()) return Fail("starting a program: no program named");
   const std::string& program = command.front();
-  std::optional<std::wstring> path = findInPath(program);
+  std::optional<std::wstring> path = FindInPath(program);
   if (!path) return Fail(program + " not found");
   const auto failed = [&program] {
     return Fail("starting " + program + ": " + SystemErrorText(GetLastError()));

@@ -1,7 +1,8 @@
-// Starting a program that lives on its own (a browser opener, a desktop notifier), tied neither to
-// this process nor to its terminal.
+// Starting other programs: one that lives on its own (a browser opener, a desktop notifier), tied
+// neither to this process nor to its terminal, and one whose answer we wait for (git).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,18 @@ namespace zelk::platform {
 // left as a zombie. Its environment is ours without ZELK_API_KEY, which is nobody else's to read.
 // Fails with "<program> not found" or "starting <program>: <reason>".
 Result<> StartDetached(const std::vector<std::string>& command);
+
+// What a program that ran to its end wrote on its standard output, and how it ended.
+struct ProgramOutput {
+  int ExitCode = 0;
+  std::string Out;
+};
+
+// Runs `command` in the current folder and waits for it to end. The program is found only in
+// the folders of PATH that are absolute paths, never in the current folder (a repository can
+// hold a planted "git"); its standard input and error are the null device and its environment
+// is ours without ZELK_API_KEY. Keeps the first `limit` bytes of its output. Fails with
+// "<program> not found" or "running <program>: <reason>".
+Result<ProgramOutput> RunForOutput(const std::vector<std::string>& command, std::size_t limit);
 
 }  // namespace zelk::platform

@@ -64,9 +64,9 @@ TEST_F(ManPageTree, EveryCommandHasOnePageNamedByItsPath) {
   for (const ManPage& page : pages_) {
     EXPECT_TRUE(names.insert(page.FileName).second) << "twice: " << page.FileName;
   }
-  for (const char* name :
-       {"zelk.1", "zelk-runs.1", "zelk-run.1", "zelk-dashboard.1", "zelk-login.1", "zelk-help.1",
-        "zelk-completion.1", "zelk-completion-bash.1", "zelk-completion-powershell.1"}) {
+  for (const char* name : {"zelk.1", "zelk-runs.1", "zelk-run.1", "zelk-dashboard.1",
+                           "zelk-watch.1", "zelk-login.1", "zelk-help.1", "zelk-completion.1",
+                           "zelk-completion-bash.1", "zelk-completion-powershell.1"}) {
     EXPECT_TRUE(names.contains(name)) << name;
   }
   EXPECT_EQ(pages_.front().FileName, "zelk.1");

@@ -46,6 +46,7 @@ Available Commands:
   repos        List repositories
   run          Show details for a specific pipeline run
   runs         List recent pipeline runs
+  watch        Wait for every run of a commit and exit with its outcome
 
 Flags:
   -h, --help      help for zelk
@@ -324,7 +325,7 @@ TEST_F(TreeTest, BashCompletionCompletesCommandsFlagsAndKnownValues) {
   const std::vector<Case> cases = {
       {"zelk \"\"",
        "completion connections costs dashboard dora help insights login logout performance "
-       "repos run runs -h --help -v --version"},
+       "repos run runs watch -h --help -v --version"},
       {"zelk r", "repos run runs"},
       {"zelk runs --p", "--period --providers"},
       {"zelk runs --status \"\"", "queued pending running success failure cancelled"},
@@ -347,6 +348,8 @@ TEST_F(TreeTest, BashCompletionCompletesCommandsFlagsAndKnownValues) {
       {"zelk completion \"\"", "bash fish powershell zsh -h --help"},
       {"zelk help d", "dashboard dora"},
       {"zelk dashboard --p", "--pin --position --providers"},
+      {"zelk watch --f", "--fail-fast"},
+      {"zelk watch --providers git", "github gitlab"},
   };
   for (const Case& c : cases) {
     const std::string command = "bash --norc --noprofile -c 'source " + file.string() +

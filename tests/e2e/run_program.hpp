@@ -40,11 +40,13 @@ struct ProgramResult {
 };
 
 // `env` is the child's whole environment (plus PATH when absent): nothing leaks in from the
-// test runner's own, such as NO_COLOR or a real ZELK_API_KEY.
+// test runner's own, such as NO_COLOR or a real ZELK_API_KEY. It runs in `workDir` when one is
+// given, else in the test's own working directory.
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                                 std::map<std::string, std::string> env,
                                 const std::string& input = "",
-                                std::chrono::seconds timeout = std::chrono::seconds(30)) {
+                                std::chrono::seconds timeout = std::chrono::seconds(30),
+                                const std::string& workDir = "") {
   env.try_emplace("PATH", "/usr/local/bin:/usr/bin:/bin");
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
@@ -61,6 +63,7 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
 
   const pid_t child = fork();
   if (child == 0) {
+    if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(127);
     dup2(in[0], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);

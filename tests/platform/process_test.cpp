@@ -74,5 +74,47 @@ TEST(StartDetached, NamesAProgramThatIsNotThere) {
   EXPECT_EQ(started.error().Text(), "zelk-no-such-program not found");
 }
 
+TEST(RunForOutput, GivesTheOutputAndStatusWithoutTheAPIKey) {
+  testing::ScopedEnv env;
+  env.Set("ZELK_API_KEY", "zk_secret_never_handed_on");
+  const Result<ProgramOutput> ran =
+      RunForOutput({"sh", "-c", "env; echo to-stderr >&2; exit 3"}, 1 << 20);
+  ASSERT_TRUE(ran) << ran.error().Text();
+  EXPECT_EQ(ran->ExitCode, 3);
+  EXPECT_NE(ran->Out.find("PATH="), std::string::npos) << ran->Out;
+  EXPECT_EQ(ran->Out.find("ZELK_API_KEY"), std::string::npos);
+  EXPECT_EQ(ran->Out.find("to-stderr"), std::string::npos) << "standard error is not kept";
+}
+
+TEST(RunForOutput, KeepsOnlyTheLimitButLetsTheProgramFinish) {
+  const Result<ProgramOutput> ran =
+      RunForOutput({"sh", "-c", "head -c 200000 /dev/zero; echo done >&2; exit 0"}, 10);
+  ASSERT_TRUE(ran) << ran.error().Text();
+  EXPECT_EQ(ran->ExitCode, 0);
+  EXPECT_EQ(ran->Out, std::string(10, '\0'));
+}
+
+// A program planted in the current folder is never run, whatever PATH says of that folder.
+TEST(RunForOutput, NeverFindsAProgramThroughARelativePathEntry) {
+  ScratchDir dir;
+  const std::string planted = dir.File("zelk-planted");
+  std::ofstream(planted) << "#!/bin/sh\necho planted\n";
+  std::filesystem::permissions(planted, std::filesystem::perms::owner_all);
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::path(planted).parent_path());
+  testing::ScopedEnv env;
+  for (const std::string path : {".", "", "/usr/bin::/bin", "bin:."}) {
+    env.Set("PATH", path);
+    const Result<ProgramOutput> ran = RunForOutput({"zelk-planted"}, 100);
+    ASSERT_FALSE(ran) << path << ": " << ran->Out;
+    EXPECT_EQ(ran.error().Text(), "zelk-planted not found");
+  }
+  env.Set("PATH", std::filesystem::path(planted).parent_path().string());
+  const Result<ProgramOutput> found = RunForOutput({"zelk-planted"}, 100);
+  std::filesystem::current_path(here);
+  ASSERT_TRUE(found) << found.error().Text();
+  EXPECT_EQ(found->Out, "planted\n");
+}
+
 }  // namespace
 }  // namespace zelk::platform

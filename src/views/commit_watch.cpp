@@ -1,0 +1,88 @@
+#include "views/commit_watch.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "views/format.hpp"
+#include "views/labels.hpp"
+#include "views/table.hpp"
+
+namespace zelk::views {
+namespace {
+
+const Table& watchTable() {
+  static const Table table{
+      .columns = {{.title = "St", .width = 3},
+                  {.title = "Src", .width = 4},
+                  {.title = "Repository", .width = 25, .truncate = true},
+                  {.title = "Pipeline", .width = 20, .truncate = true},
+                  {.title = "Duration", .width = 10},
+                  {.title = "Failed jobs"}},
+      .rowIndent = " ",
+      .padLastValue = false,
+  };
+  return table;
+}
+
+// A run still going reports no duration yet, so the time since it started says how long it
+// has taken so far.
+std::string durationSoFar(const domain::PipelineRun& run, TimePoint now) {
+  if (domain::IsTerminal(run.Status) || IsZero(run.StartedAtTime())) {
+    return FormatDurationMs(run.DurationMs);
+  }
+  return FormatDuration(now - run.StartedAtTime());
+}
+
+std::string failedJobs(const domain::PipelineRun& run) {
+  std::string names;
+  if (!domain::IsFailure(run.Status)) return names;
+  for (const domain::Job& job : run.Jobs) {
+    if (!domain::IsFailure(job.Status)) continue;
+    if (!names.empty()) names += ", ";
+    names += job.Name.View();
+  }
+  return names;
+}
+
+}  // namespace
+
+std::string RenderWatchTable(const std::vector<domain::PipelineRun>& runs, TimePoint now,
+                             bool color) {
+  std::string out = watchTable().Header(color);
+  for (const domain::PipelineRun& run : runs) {
+    out += '\n';
+    out += watchTable().Row({StatusSymbol(run.Status, color), ProviderLabel(run.Provider, color),
+                             run.Repository.String(), run.Pipeline.String(),
+                             durationSoFar(run, now), failedJobs(run)});
+  }
+  return out;
+}
+
+std::string RenderStatusChange(std::string_view time, const domain::PipelineRun& run,
+                               std::string_view before) {
+  return fmt::format("{} {} {} {} {} -> {}", time, run.Provider.View(), run.Repository.View(),
+                     run.Pipeline.View(), before, run.Status);
+}
+
+std::string RenderWatchSummary(const std::vector<domain::PipelineRun>& runs) {
+  std::vector<std::pair<std::string, std::size_t>> counts{
+      {"success", 0}, {"failure", 0}, {"cancelled", 0}};
+  for (const domain::PipelineRun& run : runs) {
+    auto found = std::ranges::find(counts, run.Status, &std::pair<std::string, std::size_t>::first);
+    if (found == counts.end()) found = counts.insert(counts.end(), {run.Status, 0});
+    ++found->second;
+  }
+  std::string out = fmt::format("{} {}", runs.size(), runs.size() == 1 ? "run" : "runs");
+  std::string_view separator = ": ";
+  for (const auto& [status, count] : counts) {
+    if (count == 0) continue;
+    out += fmt::format("{}{} {}", separator, count, status);
+    separator = ", ";
+  }
+  return out;
+}
+
+}  // namespace zelk::views

@@ -1,0 +1,361 @@
+// The real `zelk watch` after a push, against a local service whose run list changes from one
+// poll to the next: runs that appear late, move on, fail or never come; faults between polls;
+// the commit taken from a real git work tree; the live table in a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <simdjson.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "core/text.hpp"
+#include "e2e/run_program.hpp"
+#include "mock/mock_server.hpp"
+#include "support/pty_terminal.hpp"
+#include "support/run_builder.hpp"
+#include "support/scoped_env.hpp"
+#include "wire/records_json.hpp"
+
+namespace zelk::e2e {
+namespace {
+
+using testing::ProgramResult;
+using testing::RunBuilder;
+
+constexpr const char* kSha = "9f2c1e7d4b8a6c3e5f7a9b1c2d3e4f5a6b7c8d9e";
+
+// A run of the commit (or of `sha`) with no times, so that what is printed does not depend on
+// the day the test runs.
+domain::PipelineRun runOf(std::string id, std::string provider, std::string repository,
+                          std::string status, std::string sha = kSha) {
+  domain::PipelineRun run = RunBuilder(std::move(id))
+                                .Provider(std::move(provider))
+                                .Repository(std::move(repository))
+                                .Pipeline("CI")
+                                .CommitSha(std::move(sha))
+                                .Status(status)
+                                .UpdatedAt("")
+                                .DurationMs(0);
+  if (status == "failure") {
+    run.Jobs = {{.Name = "build", .Status = "success"}, {.Name = "test", .Status = "failure"}};
+  }
+  return run;
+}
+
+domain::PipelineRun web(std::string status) {
+  return runOf("201", "github", "acme/web", std::move(status));
+}
+domain::PipelineRun api(std::string status) {
+  return runOf("202", "gitlab", "acme/api", std::move(status));
+}
+// A run of another commit, which no watch of kSha may pick up.
+domain::PipelineRun otherCommit() {
+  return runOf("299", "github", "acme/web", "running", "1234567890abcdef");
+}
+
+std::string body(const std::vector<domain::PipelineRun>& runs) {
+  return R"({"data":)" + wire::ToJson(runs, wire::JsonLayout::Compact) + "}";
+}
+
+// The lines of `text` with the time of day that starts a change line left out.
+std::vector<std::string> linesWithoutTimes(const std::string& text) {
+  static const std::regex time(R"(^\d\d:\d\d:\d\d )");
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(std::regex_replace(line, time, ""));
+  return out;
+}
+
+// In a script of answers, a poll that the service answers with status 500.
+const std::string kServerError = "500";
+
+class WatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.Start());
+    std::filesystem::create_directories(home_.Path() / "xdg" / "zelk");
+    std::ofstream(home_.Path() / "xdg" / "zelk" / "config.yaml")
+        << "api_url: " << server_.BaseURL() << "\napi_key: " << mock::DefaultKey << "\n";
+  }
+
+  // The answers of the polls in order, kServerError for a failed one; the last answer stays
+  // for every later poll.
+  void script(const std::vector<std::string>& answers) {
+    for (std::size_t i = 0; i + 1 < answers.size(); ++i) {
+      server_.PushFault(
+          "/v1/runs", answers[i] == kServerError
+                          ? mock::Fault{.Status = 500,
+                                        .Body = R"({"error":{"code":"x","message":"maintenance"}})"}
+                          : mock::Fault{.Status = 200, .Body = answers[i]});
+    }
+    server_.SetFixture("/v1/runs", 200, answers.back());
+  }
+
+  std::vector<std::string> environment() const {
+    return {"HOME=" + home_.Path().string(), "XDG_CONFIG_HOME=" + (home_.Path() / "xdg").string(),
+            "PATH=/usr/local/bin:/usr/bin:/bin"};
+  }
+
+  ProgramResult zelk(const std::vector<std::string>& args, const std::string& workDir = "") {
+    return testing::RunProgram(
+        ZELK_BINARY, args,
+        {{"HOME", home_.Path().string()}, {"XDG_CONFIG_HOME", (home_.Path() / "xdg").string()}}, "",
+        std::chrono::seconds(30), workDir);
+  }
+
+  std::size_t polls() const {
+    std::size_t count = 0;
+    for (const mock::Request& request : server_.Requests()) {
+      count += request.Target == "/v1/runs?periodDays=7";
+    }
+    return count;
+  }
+
+  testing::TempDir home_;
+  mock::Server server_;
+};
+
+struct PollCase {
+  std::string name;
+  std::vector<std::string> answers;
+  std::vector<std::string> args;  // after "watch"
+  int exitCode;
+  std::vector<std::string> out;  // times of day left out
+  std::string err;
+  std::size_t polls;
+};
+
+void PrintTo(const PollCase& c, std::ostream* out) { *out << c.name; }
+
+class WatchPolls : public WatchTest, public ::testing::WithParamInterface<PollCase> {};
+
+TEST_P(WatchPolls, FollowsEveryRunOfTheCommitToOneExitStatus) {
+  const PollCase& c = GetParam();
+  script(c.answers);
+  std::vector<std::string> args{"watch", "--interval", "1"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  const ProgramResult result = zelk(args);
+  EXPECT_EQ(result.ExitCode, c.exitCode) << result.Err;
+  EXPECT_EQ(linesWithoutTimes(result.Out), c.out) << result.Out;
+  EXPECT_EQ(result.Err, c.err);
+  EXPECT_EQ(polls(), c.polls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pipe, WatchPolls,
+    ::testing::Values(
+        PollCase{"RunsOnTwoProvidersAppearAtTheThirdPoll",
+                 {body({otherCommit()}), body({otherCommit()}),
+                  body({otherCommit(), web("running"), api("running")}),
+                  body({web("success"), otherCommit(), api("running")}),
+                  body({web("success"), api("failure")})},
+                 {"--commit", kSha},
+                 1,
+                 {"waiting for runs of 9f2c1e7...", "github acme/web CI - -> running",
+                  "gitlab acme/api CI - -> running", "github acme/web CI running -> success",
+                  "gitlab acme/api CI running -> failure", "2 runs: 1 success, 1 failure"},
+                 "run 202 ended with status failure\n",
+                 5},
+        PollCase{"AllSucceedWithAShortUpperCaseSha",
+                 {body({web("running"), api("pending")}), body({api("success"), web("success")})},
+                 {"--commit", "9F2C1E7"},
+                 0,
+                 {"github acme/web CI - -> running", "gitlab acme/api CI - -> pending",
+                  "gitlab acme/api CI pending -> success", "github acme/web CI running -> success",
+                  "2 runs: 2 success"},
+                 "",
+                 2},
+        PollCase{"FailFastEndsAtTheFirstFailureWhileAnotherRuns",
+                 {body({web("running"), api("running")}), body({web("failure"), api("running")})},
+                 {"--commit", "9f2c1e7d", "--fail-fast"},
+                 1,
+                 {"github acme/web CI - -> running", "gitlab acme/api CI - -> running",
+                  "github acme/web CI running -> failure", "2 runs: 1 failure, 1 running"},
+                 "run 201 ended with status failure\n",
+                 2},
+        PollCase{"TimesOutWhenNoRunEverAppears",
+                 {body({otherCommit()})},
+                 {"--commit", kSha, "--timeout", "2.5"},
+                 124,
+                 {"waiting for runs of 9f2c1e7...", "0 runs"},
+                 "timed out after 2.5 s waiting for 0 run(s)\n",
+                 3},
+        PollCase{"AServerErrorBetweenPollsIsShownAndWatchingGoesOn",
+                 {body({web("running")}), kServerError, body({web("success")})},
+                 {"--commit", kSha},
+                 0,
+                 {"github acme/web CI - -> running", "github acme/web CI running -> success",
+                  "1 run: 1 success"},
+                 "warning: fetching runs failed: server error (500): maintenance; trying again "
+                 "in 1s\n",
+                 3},
+        PollCase{"ARunThatAppearsAfterTheOthersEndedIsWaitedFor",
+                 {body({web("success")}), body({web("success"), api("running")}),
+                  body({web("success"), api("cancelled")})},
+                 {"--commit", kSha},
+                 1,
+                 {"github acme/web CI - -> success", "gitlab acme/api CI - -> running",
+                  "gitlab acme/api CI running -> cancelled", "2 runs: 1 success, 1 cancelled"},
+                 "run 202 ended with status cancelled\n",
+                 3},
+        PollCase{"BranchAndProviderNarrowTheWatch",
+                 {body({web("running"), api("running")}), body({web("success"), api("failure")})},
+                 {"--commit", kSha, "--branch", "main", "--providers", "github"},
+                 0,
+                 {"github acme/web CI - -> running", "github acme/web CI running -> success",
+                  "1 run: 1 success"},
+                 "",
+                 2}),
+    [](const ::testing::TestParamInfo<PollCase>& param) { return param.param.name; });
+
+TEST_F(WatchTest, JsonPrintsTheWatchedRunsAndKeepsProgressOnStderr) {
+  script({body({web("running"), otherCommit()}), body({web("success"), api("success")}),
+          body({web("success"), api("success")})});
+  const ProgramResult result = zelk({"watch", "--interval", "1", "--commit", kSha, "--json"});
+  ASSERT_EQ(result.ExitCode, 0) << result.Err;
+  simdjson::dom::parser parser;
+  simdjson::dom::array runs;
+  ASSERT_EQ(parser.parse(result.Out).get_array().get(runs), simdjson::SUCCESS) << result.Out;
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs.at(0)["id"].get_string().value(), "201");
+  EXPECT_EQ(runs.at(1)["status"].get_string().value(), "success");
+  EXPECT_NE(result.Err.find("github acme/web CI running -> success"), std::string::npos)
+      << result.Err;
+}
+
+TEST_F(WatchTest, ARefusedKeyEndsTheWatch) {
+  server_.PushFault("/v1/runs", {.Status = 200, .Body = body({web("running")})});
+  server_.SetFixture("/v1/runs", 401, R"({"error":{"code":"x","message":"key revoked"}})");
+  const ProgramResult result = zelk({"watch", "--interval", "1", "--commit", kSha});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Err, "authentication error: key revoked\n");
+}
+
+TEST_F(WatchTest, BadFlagsAreRefusedBeforeAnyRequest) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  for (const Case& c : {
+           Case{{"--commit", "9f2c1e"},
+                "invalid value \"9f2c1e\" for flag --commit: expected at least 7 hexadecimal "
+                "characters\n"},
+           Case{{"--commit", "main-branch"},
+                "invalid value \"main-branch\" for flag --commit: expected at least 7 "
+                "hexadecimal characters\n"},
+           Case{{"--commit", kSha, "--interval", "0.5"},
+                "invalid value \"0.5\" for flag --interval: expected a number of seconds of at "
+                "least 1\n"},
+           Case{{"--commit", kSha, "--timeout", "0"},
+                "invalid value \"0\" for flag --timeout: expected a positive number of "
+                "seconds\n"},
+       }) {
+    std::vector<std::string> args{"watch"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ProgramResult result = zelk(args);
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_EQ(result.Err, c.err);
+  }
+  EXPECT_TRUE(server_.Requests().empty());
+}
+
+// git as the user has it, in a folder of the test's own, with no configuration of theirs.
+std::string git(const std::filesystem::path& dir, const std::string& args) {
+  const std::string command = "cd '" + dir.string() + "' && HOME='" + dir.string() +
+                              "' GIT_CONFIG_NOSYSTEM=1 git -c user.name=t -c user.email=t@t " +
+                              args + " 2>/dev/null";
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    ::pclose(pipe);
+  }
+  return std::string(TrimAsciiSpace(out));
+}
+
+TEST_F(WatchTest, WithoutCommitItWatchesTheHeadOfTheWorkTreeItRunsIn) {
+  testing::TempDir repo;
+  git(repo.Path(), "init -q");
+  git(repo.Path(), "commit -q --allow-empty -m first");
+  const std::string head = git(repo.Path(), "rev-parse HEAD");
+  ASSERT_EQ(head.size(), 40u) << head;
+  script({body({runOf("301", "github", "acme/web", "success", head), otherCommit()})});
+  std::filesystem::create_directories(repo.Path() / "src");
+  const ProgramResult inside = zelk({"watch", "--interval", "1"}, (repo.Path() / "src").string());
+  EXPECT_EQ(inside.ExitCode, 0) << inside.Err;
+  EXPECT_EQ(linesWithoutTimes(inside.Out),
+            (std::vector<std::string>{"github acme/web CI - -> success", "1 run: 1 success"}));
+
+  // A detached head is a commit checked out all the same.
+  git(repo.Path(), "checkout -q --detach");
+  EXPECT_EQ(zelk({"watch", "--interval", "1"}, repo.Path().string()).ExitCode, 0);
+
+  testing::TempDir outside;
+  const ProgramResult notATree = zelk({"watch"}, outside.Path().string());
+  EXPECT_EQ(notATree.ExitCode, 1);
+  EXPECT_EQ(notATree.Out, "");
+  EXPECT_EQ(notATree.Err, "not in a git work tree; pass --commit SHA\n");
+}
+
+class CommitWatchOnATerminal : public WatchTest {
+ protected:
+  std::unique_ptr<testing::PtyTerminal> start(std::vector<std::string> args) {
+    std::string error;
+    auto terminal = testing::PtyTerminal::Start({.Program = ZELK_BINARY,
+                                                 .Args = std::move(args),
+                                                 .Env = environment(),
+                                                 .InheritEnv = false},
+                                                &error);
+    EXPECT_NE(terminal, nullptr) << error;
+    return terminal;
+  }
+};
+
+TEST_F(CommitWatchOnATerminal, RedrawsTheTableInPlaceAndCtrlCRestoresTheTerminal) {
+  server_.SetFixture("/v1/runs", 200, body({web("running"), api("running")}));
+  auto terminal = start({"watch", "--interval", "1", "--commit", kSha});
+  ASSERT_NE(terminal, nullptr);
+  ASSERT_TRUE(terminal->WaitForText("Watching the runs of 9f2c1e7 every 1s; press ctrl+c to stop"))
+      << terminal->Screen();
+  EXPECT_FALSE(terminal->CursorVisible());
+  server_.SetFixture("/v1/runs", 200, body({web("failure"), api("running")}));
+  ASSERT_TRUE(terminal->WaitForText("test")) << "the failed job's name\n" << terminal->Screen();
+  const std::vector<std::string> rows = terminal->Rows();
+  // One table on the screen: the new frame took the place of the old one.
+  EXPECT_EQ(
+      std::ranges::count_if(
+          rows, [](const std::string& row) { return row.find("acme/web") != std::string::npos; }),
+      1)
+      << terminal->Screen();
+  EXPECT_EQ(
+      std::ranges::count_if(
+          rows, [](const std::string& row) { return row.find("Repository") != std::string::npos; }),
+      1)
+      << terminal->Screen();
+  terminal->Send("\x03");
+  const auto exit = terminal->WaitExit();
+  ASSERT_TRUE(exit.has_value()) << terminal->Screen();
+  EXPECT_TRUE(exit->Exited) << "killed by signal " << exit->Signal;
+  EXPECT_EQ(exit->Code, 130);
+  EXPECT_TRUE(terminal->CursorVisible());
+  EXPECT_NE(terminal->Output().rfind("\x1b[?7h"), std::string::npos) << "line wrapping is back";
+}
+
+TEST_F(CommitWatchOnATerminal, LeavesTheFinalTableAndTheSummary) {
+  script({body({web("running")}), body({web("success")})});
+  auto terminal = start({"watch", "--interval", "1", "--commit", kSha});
+  ASSERT_NE(terminal, nullptr);
+  const auto exit = terminal->WaitExit(std::chrono::seconds(10));
+  ASSERT_TRUE(exit && exit->Exited) << terminal->Screen();
+  EXPECT_EQ(exit->Code, 0);
+  EXPECT_TRUE(terminal->Shows("1 run: 1 success")) << terminal->Screen();
+  EXPECT_TRUE(terminal->Shows("acme/web")) << terminal->Screen();
+  EXPECT_FALSE(terminal->Shows("press ctrl+c")) << terminal->Screen();
+  EXPECT_TRUE(terminal->CursorVisible());
+}
+
+}  // namespace
+}  // namespace zelk::e2e
