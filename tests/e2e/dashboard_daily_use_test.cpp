@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dashboard_e2e.hpp"
+#include "wire/records_json.hpp"
 
 namespace zelk::dashboard::e2e {
 namespace {
@@ -210,6 +211,42 @@ TEST_F(DailyUseTest, WithoutNotifyANewFailureStaysSilent) {
   ASSERT_TRUE(term->WaitForText("Failed: 2", 6s)) << term->Screen();
   EXPECT_FALSE(term->Shows("new failure")) << term->Screen();
   EXPECT_EQ(term->Output().find('\a'), std::string::npos);
+}
+
+TEST_F(DailyUseTest, BranchAndCommitFlagsSelectTheRunsOfOneChange) {
+  std::vector<domain::PipelineRun> runs = threeRuns();
+  runs[0].CommitSha = "9f2c1e7d4b8a";  // acme/web: kept
+  runs[1].CommitSha = "9f2c1e7d4b8a";  // acme/api: another branch
+  runs[1].Branch = "release";
+  runs[2].CommitSha = "1234567890ab";  // acme/docs: another commit
+  server_.SetFixture("/v1/runs", 200,
+                     R"({"data":)" + wire::ToJson(runs, wire::JsonLayout::Compact) + "}");
+  std::string error;
+  auto term =
+      PtyTerminal::Start(command({"dashboard", "--branch", "main", "--commit", "9F2C1E7"}), &error);
+  ASSERT_TRUE(term) << error;
+  ASSERT_TRUE(term->WaitForText("acme/web")) << term->Screen();
+  EXPECT_TRUE(term->Shows("Filters: branch:main, commit:9F2C1E7")) << term->Screen();
+  EXPECT_FALSE(term->Shows("acme/api")) << term->Screen();
+  EXPECT_FALSE(term->Shows("acme/docs")) << term->Screen();
+  term->Send("q");
+  const auto exit = term->WaitExit();
+  ASSERT_TRUE(exit && exit->Exited) << term->Screen();
+  EXPECT_EQ(exit->Code, 0);
+}
+
+TEST_F(DailyUseTest, ACommitThatIsNoShaIsRefusedBeforeTheScreenSwitches) {
+  std::string error;
+  auto term = PtyTerminal::Start(command({"dashboard", "--commit", "HEAD"}), &error);
+  ASSERT_TRUE(term) << error;
+  const auto exit = term->WaitExit();
+  ASSERT_TRUE(exit && exit->Exited) << term->Screen();
+  EXPECT_EQ(exit->Code, 1);
+  EXPECT_FALSE(term->AltScreen());
+  EXPECT_TRUE(term->Shows(
+      "invalid value \"HEAD\" for flag --commit: expected at least 7 hexadecimal characters"))
+      << term->Screen();
+  EXPECT_TRUE(server_.Requests().empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "core/text.hpp"
 #include "e2e/run_program.hpp"
@@ -298,6 +299,30 @@ TEST_F(WatchTest, WithoutCommitItWatchesTheHeadOfTheWorkTreeItRunsIn) {
   EXPECT_EQ(notATree.ExitCode, 1);
   EXPECT_EQ(notATree.Out, "");
   EXPECT_EQ(notATree.Err, "not in a git work tree; pass --commit SHA\n");
+}
+
+TEST_F(WatchTest, NotifyTellsTheDesktopHowTheWatchEnded) {
+  const std::filesystem::path bin = home_.Path() / "bin";
+  std::filesystem::create_directories(bin);
+  std::ofstream(bin / "notify-send") << "#!/bin/sh\necho \"$* key=${ZELK_API_KEY-none}\" >> \""
+                                     << (bin / "log").string() << "\"\n";
+  std::filesystem::permissions(bin / "notify-send", std::filesystem::perms::owner_all);
+  script({body({web("failure")})});
+  const ProgramResult result =
+      testing::RunProgram(ZELK_BINARY, {"watch", "--interval", "1", "--commit", kSha, "--notify"},
+                          {{"HOME", home_.Path().string()},
+                           {"XDG_CONFIG_HOME", (home_.Path() / "xdg").string()},
+                           {"ZELK_API_KEY", std::string(mock::DefaultKey)},
+                           {"PATH", bin.string() + ":/usr/bin:/bin"}});
+  EXPECT_EQ(result.ExitCode, 1) << result.Err;
+  EXPECT_EQ(result.Out.find('\a'), std::string::npos) << "no bell in a pipe";
+  std::string log;
+  for (int i = 0; i < 200 && log.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(bin / "log");
+    log.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_EQ(log, "-- zelk 9f2c1e7: 1 run: 1 failure key=none\n");
 }
 
 class CommitWatchOnATerminal : public WatchTest {
