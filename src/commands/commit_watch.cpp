@@ -78,7 +78,7 @@ bool EndedBadly(const domain::PipelineRun& run) {
 Result<CommitWatchResult> WatchCommit(const api::Client& client,
                                       const CommitWatchSettings& settings, std::ostream& progress,
                                       std::ostream& err) {
-  auto waits = WatchWaits::New(std::chrono::steady_clock::now() + settings.Timeout);
+  auto waits = WatchWaits::New(settings.Timeout);
   if (!waits) return Fail(waits.error());
   CommitWatchView view(progress, err, settings.Look);
   WatchedRuns watched;

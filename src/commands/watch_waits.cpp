@@ -25,6 +25,14 @@ bool raiseInterrupt(int) {
   return true;  // the watch ends itself, after putting the terminal back
 }
 
+// `span` from now, or the clock's end of time for a span beyond it: a pause of 1e15 seconds
+// is a number of milliseconds, but not of the clock's nanoseconds.
+steady_clock::time_point fromNow(milliseconds span) {
+  const steady_clock::time_point now = steady_clock::now();
+  const auto left = std::chrono::duration_cast<milliseconds>(steady_clock::time_point::max() - now);
+  return span >= left ? steady_clock::time_point::max() : now + span;
+}
+
 // A request's thread tells here that it has finished; the lock orders what it wrote before
 // the waiting thread reads it.
 struct Finished {
@@ -38,7 +46,7 @@ struct WatchWaits::State {
   std::unique_ptr<platform::Waker> Interrupt;
   // Shared with the request threads, which may outlive the watch.
   std::shared_ptr<const platform::Waker> Answered;
-  Deadline Until;
+  std::optional<steady_clock::time_point> Until;
   std::optional<platform::TerminationGuard> Route;
 
   ~State() { interruptWaker = nullptr; }
@@ -70,7 +78,7 @@ struct WatchWaits::State {
   }
 };
 
-Result<std::unique_ptr<WatchWaits>> WatchWaits::New(Deadline deadline) {
+Result<std::unique_ptr<WatchWaits>> WatchWaits::New(std::optional<milliseconds> timeout) {
   auto interrupt = platform::Waker::New();
   if (!interrupt) return Fail(interrupt.error());
   auto answered = platform::Waker::New();
@@ -78,7 +86,7 @@ Result<std::unique_ptr<WatchWaits>> WatchWaits::New(Deadline deadline) {
   auto state = std::make_unique<State>();
   state->Interrupt = std::move(*interrupt);
   state->Answered = std::move(*answered);
-  state->Until = deadline;
+  if (timeout) state->Until = fromNow(*timeout);
   interruptWaker = state->Interrupt.get();
   state->Route.emplace(raiseInterrupt);
   return std::unique_ptr<WatchWaits>(new WatchWaits(std::move(state)));

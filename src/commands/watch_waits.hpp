@@ -17,11 +17,10 @@ struct DeadlinePassed {};
 
 class WatchWaits {
  public:
-  using Deadline = std::optional<std::chrono::steady_clock::time_point>;
-
   // Routes ctrl+c (and the other requests to end) to the waits for as long as it lives: only
-  // one may live at a time.
-  static Result<std::unique_ptr<WatchWaits>> New(Deadline deadline = std::nullopt);
+  // one may live at a time. The deadline, when there is one, is `timeout` from now.
+  static Result<std::unique_ptr<WatchWaits>> New(
+      std::optional<std::chrono::milliseconds> timeout = std::nullopt);
   ~WatchWaits();
   WatchWaits(const WatchWaits&) = delete;
   WatchWaits& operator=(const WatchWaits&) = delete;

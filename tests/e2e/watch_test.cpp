@@ -226,6 +226,34 @@ TEST_F(WatchTest, JsonPrintsTheWatchedRunsAndKeepsProgressOnStderr) {
       << result.Err;
 }
 
+TEST_F(WatchTest, ARateLimitIsWaitedOutAndAnUndecodableAnswerSkipped) {
+  const std::string limited = R"({"error":{"code":"x","message":"slow down"}})";
+  server_.PushFault("/v1/runs", {.Status = 200, .Body = body({web("running")})});
+  // The client's own retry after a second meets a second rate limit that asks for two.
+  server_.PushFault("/v1/runs",
+                    {.Status = 429, .Headers = {{"retry-after", "1"}}, .Body = limited});
+  server_.PushFault("/v1/runs",
+                    {.Status = 429, .Headers = {{"retry-after", "2"}}, .Body = limited});
+  server_.PushFault("/v1/runs", {.InvalidBody = true});
+  server_.SetFixture("/v1/runs", 200, body({web("success")}));
+  const auto started = std::chrono::steady_clock::now();
+  const ProgramResult result = zelk({"watch", "--interval", "1", "--commit", kSha});
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(result.ExitCode, 0) << result.Err;
+  const std::vector<std::string> warnings = linesWithoutTimes(result.Err);
+  ASSERT_EQ(warnings.size(), 2u) << result.Err;
+  EXPECT_EQ(warnings[0],
+            "warning: fetching runs failed: rate limited: slow down (retry after 2s); trying again "
+            "in 2s");
+  EXPECT_TRUE(warnings[1].starts_with("warning: fetching runs failed: decoding response: "))
+      << warnings[1];
+  EXPECT_TRUE(warnings[1].ends_with("; trying again in 1s")) << warnings[1];
+  EXPECT_EQ(linesWithoutTimes(result.Out).back(), "1 run: 1 success");
+  // 1 s of the client's retry, the 2 s asked for, 1 s after the undecodable answer.
+  EXPECT_GE(took, std::chrono::seconds(4));
+  EXPECT_EQ(polls(), 5u);
+}
+
 TEST_F(WatchTest, ARefusedKeyEndsTheWatch) {
   server_.PushFault("/v1/runs", {.Status = 200, .Body = body({web("running")})});
   server_.SetFixture("/v1/runs", 401, R"({"error":{"code":"x","message":"key revoked"}})");
