@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "e2e/run_program.hpp"
+#include "e2e/service_fixture.hpp"
 #include "mock/mock_server.hpp"
 #include "support/pty_terminal.hpp"
 #include "support/run_builder.hpp"
@@ -66,20 +67,9 @@ double numberAfter(const std::string& text, const std::string& label) {
   return std::stod(text.substr(text.find_first_of("0123456789", at + label.size())));
 }
 
-class ScriptingTest : public ::testing::Test {
+class ScriptingTest : public ServiceFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(server_.Start());
-    std::filesystem::create_directories(home_.Path() / "xdg" / "zelk");
-    std::ofstream(home_.Path() / "xdg" / "zelk" / "config.yaml")
-        << "api_url: " << server_.BaseURL() << "\napi_key: " << mock::DefaultKey << "\n";
-  }
-
-  ProgramResult zelk(const std::vector<std::string>& args) {
-    return RunProgram(
-        ZELK_BINARY, args,
-        {{"HOME", home_.Path().string()}, {"XDG_CONFIG_HOME", (home_.Path() / "xdg").string()}});
-  }
+  ScriptingTest() : ServiceFixture(frozenService()) {}
 
   // `zelk <args> --json`, parsed; fails the test when the command or the parse fails.
   simdjson::dom::element json(std::vector<std::string> args) {
@@ -95,8 +85,6 @@ class ScriptingTest : public ::testing::Test {
     return root;
   }
 
-  testing::TempDir home_;
-  mock::Server server_{frozenService()};
   std::deque<simdjson::dom::parser> parsers_;
   std::deque<std::string> documents_;
 };
@@ -219,13 +207,11 @@ TEST_F(ScriptingTest, JsonOnAFailedRequestLeavesStdoutEmpty) {
 TEST_F(ScriptingTest, JsonIsIndentedOnATerminal) {
   server_.SetFixture("/v1/repos", 200, R"({"data":[{"name":"acme/web","provider":"github"}]})");
   std::string error;
-  auto terminal =
-      testing::PtyTerminal::Start({.Program = ZELK_BINARY,
-                                   .Args = {"repos", "--json"},
-                                   .Env = {"HOME=" + home_.Path().string(),
-                                           "XDG_CONFIG_HOME=" + (home_.Path() / "xdg").string()},
-                                   .InheritEnv = false},
-                                  &error);
+  auto terminal = testing::PtyTerminal::Start({.Program = ZELK_BINARY,
+                                               .Args = {"repos", "--json"},
+                                               .Env = homeEntries(),
+                                               .InheritEnv = false},
+                                              &error);
   ASSERT_NE(terminal, nullptr) << error;
   const auto exit = terminal->WaitExit();
   ASSERT_TRUE(exit && exit->Exited && exit->Code == 0) << terminal->Screen();
@@ -558,14 +544,12 @@ class WatchOnATerminal : public ScriptingTest {
  protected:
   std::unique_ptr<testing::PtyTerminal> start(std::vector<std::string> args) {
     std::string error;
-    auto terminal =
-        testing::PtyTerminal::Start({.Program = ZELK_BINARY,
-                                     .Args = std::move(args),
-                                     .Env = {"HOME=" + home_.Path().string(),
-                                             "XDG_CONFIG_HOME=" + (home_.Path() / "xdg").string()},
-                                     .InheritEnv = false,
-                                     .Rows = 40},
-                                    &error);
+    auto terminal = testing::PtyTerminal::Start({.Program = ZELK_BINARY,
+                                                 .Args = std::move(args),
+                                                 .Env = homeEntries(),
+                                                 .InheritEnv = false,
+                                                 .Rows = 40},
+                                                &error);
     EXPECT_NE(terminal, nullptr) << error;
     return terminal;
   }

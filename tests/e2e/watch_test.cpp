@@ -13,6 +13,7 @@
 
 #include "core/text.hpp"
 #include "e2e/run_program.hpp"
+#include "e2e/service_fixture.hpp"
 #include "mock/mock_server.hpp"
 #include "support/pty_terminal.hpp"
 #include "support/run_builder.hpp"
@@ -72,15 +73,8 @@ std::vector<std::string> linesWithoutTimes(const std::string& text) {
 // In a script of answers, a poll that the service answers with status 500.
 const std::string kServerError = "500";
 
-class WatchTest : public ::testing::Test {
+class WatchTest : public ServiceFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(server_.Start());
-    std::filesystem::create_directories(home_.Path() / "xdg" / "zelk");
-    std::ofstream(home_.Path() / "xdg" / "zelk" / "config.yaml")
-        << "api_url: " << server_.BaseURL() << "\napi_key: " << mock::DefaultKey << "\n";
-  }
-
   // The answers of the polls in order, kServerError for a failed one; the last answer stays
   // for every later poll.
   void script(const std::vector<std::string>& answers) {
@@ -94,18 +88,6 @@ class WatchTest : public ::testing::Test {
     server_.SetFixture("/v1/runs", 200, answers.back());
   }
 
-  std::vector<std::string> environment() const {
-    return {"HOME=" + home_.Path().string(), "XDG_CONFIG_HOME=" + (home_.Path() / "xdg").string(),
-            "PATH=/usr/local/bin:/usr/bin:/bin"};
-  }
-
-  ProgramResult zelk(const std::vector<std::string>& args, const std::string& workDir = "") {
-    return testing::RunProgram(
-        ZELK_BINARY, args,
-        {{"HOME", home_.Path().string()}, {"XDG_CONFIG_HOME", (home_.Path() / "xdg").string()}}, "",
-        std::chrono::seconds(30), workDir);
-  }
-
   std::size_t polls() const {
     std::size_t count = 0;
     for (const mock::Request& request : server_.Requests()) {
@@ -113,9 +95,6 @@ class WatchTest : public ::testing::Test {
     }
     return count;
   }
-
-  testing::TempDir home_;
-  mock::Server server_;
 };
 
 struct PollCase {
@@ -359,7 +338,7 @@ class CommitWatchOnATerminal : public WatchTest {
     std::string error;
     auto terminal = testing::PtyTerminal::Start({.Program = ZELK_BINARY,
                                                  .Args = std::move(args),
-                                                 .Env = environment(),
+                                                 .Env = homeEntries(),
                                                  .InheritEnv = false},
                                                 &error);
     EXPECT_NE(terminal, nullptr) << error;

@@ -1,0 +1,48 @@
+// The real zelk against the in-process mock service, with a HOME and a configuration of the
+// test's own that point at it: nothing of the user's is read or written.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e/run_program.hpp"
+#include "mock/mock_server.hpp"
+#include "support/scoped_env.hpp"
+
+namespace zelk::e2e {
+
+class ServiceFixture : public ::testing::Test {
+ protected:
+  explicit ServiceFixture(mock::Options options = {}) : server_(std::move(options)) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(server_.Start());
+    std::filesystem::create_directories(home_.Path() / "xdg" / "zelk");
+    std::ofstream(home_.Path() / "xdg" / "zelk" / "config.yaml")
+        << "api_url: " << server_.BaseURL() << "\napi_key: " << mock::DefaultKey << "\n";
+  }
+
+  // HOME and XDG_CONFIG_HOME as "NAME=value" entries, for a program in a pseudo-terminal.
+  std::vector<std::string> homeEntries() const {
+    return {"HOME=" + home_.Path().string(), "XDG_CONFIG_HOME=" + (home_.Path() / "xdg").string()};
+  }
+
+  // `zelk <args>` in `workDir` (the test's own when empty), in a pipe.
+  testing::ProgramResult zelk(const std::vector<std::string>& args,
+                              const std::string& workDir = "") {
+    return testing::RunProgram(
+        ZELK_BINARY, args,
+        {{"HOME", home_.Path().string()}, {"XDG_CONFIG_HOME", (home_.Path() / "xdg").string()}}, "",
+        std::chrono::seconds(30), workDir);
+  }
+
+  testing::TempDir home_;
+  mock::Server server_;
+};
+
+}  // namespace zelk::e2e
