@@ -540,24 +540,12 @@ TEST_F(ScriptingTest, IntervalIsRefusedWhenNotPositiveBeyondAnyClockOrWithoutWat
   EXPECT_TRUE(server_.Requests().empty());
 }
 
-class WatchOnATerminal : public ScriptingTest {
- protected:
-  std::unique_ptr<testing::PtyTerminal> start(std::vector<std::string> args) {
-    std::string error;
-    auto terminal = testing::PtyTerminal::Start({.Program = ZELK_BINARY,
-                                                 .Args = std::move(args),
-                                                 .Env = homeEntries(),
-                                                 .InheritEnv = false,
-                                                 .Rows = 40},
-                                                &error);
-    EXPECT_NE(terminal, nullptr) << error;
-    return terminal;
-  }
-};
+using WatchOnATerminal = ScriptingTest;
 
 TEST_F(WatchOnATerminal, RedrawsTheDetailInPlaceAndLeavesOnlyTheFinalOne) {
   scriptRunToFailure(server_);
-  auto terminal = start({"run", "7", "--watch", "--interval", "0.5", "--exit-status"});
+  auto terminal =
+      startInTerminal({"run", "7", "--watch", "--interval", "0.5", "--exit-status"}, 40);
   ASSERT_NE(terminal, nullptr);
   ASSERT_TRUE(terminal->WaitForText("Watching run 7 every 0.5s; press ctrl+c to stop"))
       << terminal->Screen();
@@ -582,15 +570,10 @@ TEST_F(WatchOnATerminal, RedrawsTheDetailInPlaceAndLeavesOnlyTheFinalOne) {
 
 TEST_F(WatchOnATerminal, CtrlCStopsWatchingRestoresTheCursorAndExits130) {
   server_.SetFixture("/v1/runs/7", 200, runAnswer("running", "running", "pending"));
-  auto terminal = start({"run", "7", "--watch", "--interval", "0.2"});
+  auto terminal = startInTerminal({"run", "7", "--watch", "--interval", "0.2"}, 40);
   ASSERT_NE(terminal, nullptr);
   ASSERT_TRUE(terminal->WaitForText("Watching run 7")) << terminal->Screen();
-  terminal->Send("\x03");
-  const auto exit = terminal->WaitExit();
-  ASSERT_TRUE(exit.has_value()) << terminal->Screen();
-  EXPECT_TRUE(exit->Exited) << "killed by signal " << exit->Signal;
-  EXPECT_EQ(exit->Code, 130);
-  EXPECT_TRUE(terminal->CursorVisible());
+  expectInterruptRestores(*terminal);
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "e2e/run_program.hpp"
 #include "mock/mock_server.hpp"
+#include "support/pty_terminal.hpp"
 #include "support/scoped_env.hpp"
 
 namespace zelk::e2e {
@@ -39,6 +41,33 @@ class ServiceFixture : public ::testing::Test {
         ZELK_BINARY, args,
         {{"HOME", home_.Path().string()}, {"XDG_CONFIG_HOME", (home_.Path() / "xdg").string()}}, "",
         std::chrono::seconds(30), workDir);
+  }
+
+  // `zelk <args>` in a pseudo-terminal of `rows` rows; null (and the test failed) when it could
+  // not start.
+  std::unique_ptr<testing::PtyTerminal> startInTerminal(std::vector<std::string> args,
+                                                        int rows = 24) {
+    std::string error;
+    auto terminal = testing::PtyTerminal::Start({.Program = ZELK_BINARY,
+                                                 .Args = std::move(args),
+                                                 .Env = homeEntries(),
+                                                 .InheritEnv = false,
+                                                 .Rows = rows},
+                                                &error);
+    EXPECT_NE(terminal, nullptr) << error;
+    return terminal;
+  }
+
+  // Presses ctrl+c in a watch: it ends with status 130 and gives back the cursor and line
+  // wrapping that its frame took.
+  static void expectInterruptRestores(testing::PtyTerminal& terminal) {
+    terminal.Send("\x03");
+    const auto exit = terminal.WaitExit();
+    ASSERT_TRUE(exit.has_value()) << terminal.Screen();
+    EXPECT_TRUE(exit->Exited) << "killed by signal " << exit->Signal;
+    EXPECT_EQ(exit->Code, 130);
+    EXPECT_TRUE(terminal.CursorVisible());
+    EXPECT_TRUE(terminal.Output().ends_with("\x1b[?7h\x1b[?25h")) << "line wrapping is back";
   }
 
   testing::TempDir home_;

@@ -332,23 +332,11 @@ TEST_F(WatchTest, NotifyTellsTheDesktopHowTheWatchEnded) {
   EXPECT_EQ(log, "-- zelk 9f2c1e7: 1 run: 1 failure key=none\n");
 }
 
-class CommitWatchOnATerminal : public WatchTest {
- protected:
-  std::unique_ptr<testing::PtyTerminal> start(std::vector<std::string> args) {
-    std::string error;
-    auto terminal = testing::PtyTerminal::Start({.Program = ZELK_BINARY,
-                                                 .Args = std::move(args),
-                                                 .Env = homeEntries(),
-                                                 .InheritEnv = false},
-                                                &error);
-    EXPECT_NE(terminal, nullptr) << error;
-    return terminal;
-  }
-};
+using CommitWatchOnATerminal = WatchTest;
 
 TEST_F(CommitWatchOnATerminal, RedrawsTheTableInPlaceAndCtrlCRestoresTheTerminal) {
   server_.SetFixture("/v1/runs", 200, body({web("running"), api("running")}));
-  auto terminal = start({"watch", "--interval", "1", "--commit", kSha});
+  auto terminal = startInTerminal({"watch", "--interval", "1", "--commit", kSha});
   ASSERT_NE(terminal, nullptr);
   ASSERT_TRUE(terminal->WaitForText("Watching the runs of 9f2c1e7 every 1s; press ctrl+c to stop"))
       << terminal->Screen();
@@ -367,18 +355,12 @@ TEST_F(CommitWatchOnATerminal, RedrawsTheTableInPlaceAndCtrlCRestoresTheTerminal
           rows, [](const std::string& row) { return row.find("Repository") != std::string::npos; }),
       1)
       << terminal->Screen();
-  terminal->Send("\x03");
-  const auto exit = terminal->WaitExit();
-  ASSERT_TRUE(exit.has_value()) << terminal->Screen();
-  EXPECT_TRUE(exit->Exited) << "killed by signal " << exit->Signal;
-  EXPECT_EQ(exit->Code, 130);
-  EXPECT_TRUE(terminal->CursorVisible());
-  EXPECT_NE(terminal->Output().rfind("\x1b[?7h"), std::string::npos) << "line wrapping is back";
+  expectInterruptRestores(*terminal);
 }
 
 TEST_F(CommitWatchOnATerminal, LeavesTheFinalTableAndTheSummary) {
   script({body({web("running")}), body({web("success")})});
-  auto terminal = start({"watch", "--interval", "1", "--commit", kSha});
+  auto terminal = startInTerminal({"watch", "--interval", "1", "--commit", kSha});
   ASSERT_NE(terminal, nullptr);
   const auto exit = terminal->WaitExit(std::chrono::seconds(10));
   ASSERT_TRUE(exit && exit->Exited) << terminal->Screen();
