@@ -83,13 +83,13 @@ Result<CommitWatchResult> WatchCommit(const api::Client& client,
   CommitWatchView view(progress, err, settings.Look);
   WatchedRuns watched;
   bool warned = false;
-  const auto ended = [&](WatchEnd end) -> Result<CommitWatchResult> {
+  const auto ended = [&](bool timedOut) -> Result<CommitWatchResult> {
     view.Finish(watched.Runs());
-    return CommitWatchResult{.Runs = watched.Take(), .End = end};
+    return CommitWatchResult{.Runs = watched.Take(), .TimedOut = timedOut};
   };
   // The time-out ends a wait with its own error; anything else that ends one ends the watch.
   const auto endOfWait = [&](const Error& error) -> Result<CommitWatchResult> {
-    if (error.As<DeadlinePassed>() != nullptr) return ended(WatchEnd::TimedOut);
+    if (error.As<DeadlinePassed>() != nullptr) return ended(true);
     view.Finish({});
     return Fail(error);
   };
@@ -107,8 +107,8 @@ Result<CommitWatchResult> WatchCommit(const api::Client& client,
       }
       const std::vector<StatusChange> changes = watched.Update(*settings.Selection.Apply(list));
       view.Polled(watched.Runs(), changes);
-      if (settings.FailFast && watched.AnyEndedBadly()) return ended(WatchEnd::OneEndedBadly);
-      if (watched.AllEnded() && !anyAdded(changes)) return ended(WatchEnd::AllEnded);
+      const bool failedFast = settings.FailFast && watched.AnyEndedBadly();
+      if (failedFast || (watched.AllEnded() && !anyAdded(changes))) return ended(false);
     } else if (EndsWatching(answer->error())) {
       view.Finish({});
       return Fail(answer->error());

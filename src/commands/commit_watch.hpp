@@ -25,12 +25,11 @@ struct CommitWatchSettings {
   CommitWatchLook Look;
 };
 
-enum class WatchEnd { AllEnded, OneEndedBadly, TimedOut };
-
 struct CommitWatchResult {
   // In the order they appeared, each as last fetched.
   std::vector<domain::PipelineRun> Runs;
-  WatchEnd End = WatchEnd::AllEnded;
+  // The time-out passed before the watch was over.
+  bool TimedOut = false;
 };
 
 // A run that will not pass: "failure" or "cancelled".

@@ -16,7 +16,6 @@
 #include "commands/new_client.hpp"
 #include "commands/run_filter_flags.hpp"
 #include "commands/run_watch.hpp"
-#include "commands/unknown_command.hpp"
 #include "core/rounding.hpp"
 #include "core/text.hpp"
 #include "dashboard/failure_alert.hpp"
@@ -64,8 +63,9 @@ Result<milliseconds> secondsFlag(std::string_view flag, double seconds, double l
 Result<std::string> headCommit() {
   constexpr std::string_view notAWorkTree = "not in a git work tree; pass --commit SHA";
   auto ran = platform::RunForOutput({"git", "rev-parse", "HEAD"}, 4096);
-  if (!ran)
+  if (!ran) {
     return Fail(fmt::format("reading the commit: {}; pass --commit SHA", ran.error().Text()));
+  }
   const std::string sha(TrimAsciiSpace(ran->Out));
   if (ran->ExitCode != 0 || !IsCommitPrefix(sha)) return Fail(std::string(notAWorkTree));
   return sha;
@@ -73,7 +73,7 @@ Result<std::string> headCommit() {
 
 // What the command says at the end, on stderr, when its status is not 0.
 Result<> endStatus(const CommitWatchResult& result, const WatchFlags& flags) {
-  if (result.End == WatchEnd::TimedOut) {
+  if (result.TimedOut) {
     const auto waiting = std::ranges::count_if(result.Runs, [](const domain::PipelineRun& run) {
       return !domain::IsTerminal(run.Status);
     });
@@ -94,9 +94,8 @@ Result<> endStatus(const CommitWatchResult& result, const WatchFlags& flags) {
 // The outcome as the notification says it.
 std::string outcomeText(const CommitWatchResult& result, const std::string& shortSha,
                         const Result<>& status) {
-  const std::string outcome = result.End == WatchEnd::TimedOut
-                                  ? status.error().Text()
-                                  : views::RenderWatchSummary(result.Runs);
+  const std::string outcome =
+      result.TimedOut ? status.error().Text() : views::RenderWatchSummary(result.Runs);
   return fmt::format("{}: {}", shortSha, outcome);
 }
 
