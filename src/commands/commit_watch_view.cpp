@@ -72,7 +72,13 @@ std::string CommitWatchView::body(const std::vector<domain::PipelineRun>& runs) 
     warnings += style::ErrorText.Render(warning, look_.Color) + "\n";
   }
   if (runs.empty()) return warnings + fmt::format("waiting for runs of {}...\n", look_.ShortSha);
-  return views::RenderWatchTable(runs, Now(), look_.Color) + "\n";
+  // A frame taller than the window cannot be gone back over: the warnings, the header, the line
+  // about stopping, a failure and the line of the summary keep their rows.
+  const std::int64_t otherLines = 4 + static_cast<std::int64_t>(warnings_.size());
+  const std::size_t maxRows =
+      look_.Height > otherLines ? static_cast<std::size_t>(look_.Height - otherLines) : 0;
+  return warnings +
+         views::RenderWatchTable(runs, Now(), look_.Width, frame_ ? maxRows : 0, look_.Color);
 }
 
 std::string CommitWatchView::hint() const {

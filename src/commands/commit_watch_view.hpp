@@ -3,6 +3,7 @@
 // did); elsewhere one line per change of a run's status, and failed polls as warnings.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -28,6 +29,9 @@ struct CommitWatchLook {
   // Redraw the table in place (a terminal that receives the report) instead of writing lines.
   bool Redraw = false;
   bool Color = false;
+  // The terminal's columns and rows that the redrawn table is fitted to; 0 for no limit.
+  std::int64_t Width = 0;
+  std::int64_t Height = 0;
 };
 
 class CommitWatchView {

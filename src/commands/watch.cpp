@@ -117,7 +117,9 @@ Result<CommitWatchSettings> watchSettings(const WatchFlags& flags, const IO& io)
       // JSON keeps standard output for the one document, so progress goes to stderr as lines.
       .Look = {.Interval = IntervalText(*interval),
                .Redraw = io.StdoutIsTerminal && !flags.Json,
-               .Color = io.Color},
+               .Color = io.Color,
+               .Width = io.Columns,
+               .Height = io.Rows},
   };
 }
 

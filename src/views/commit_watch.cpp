@@ -15,12 +15,15 @@ namespace {
 
 const Table& watchTable() {
   static const Table table{
-      .columns = {{.title = "St", .width = 3},
-                  {.title = "Src", .width = 4},
-                  {.title = "Repository", .width = 25, .truncate = true},
-                  {.title = "Pipeline", .width = 20, .truncate = true},
-                  {.title = "Duration", .width = 10},
-                  {.title = "Failed jobs"}},
+      // On a narrow terminal the provider leaves first, then the pipeline, then the duration:
+      // which runs are there, and which failed where, is what a watch is for.
+      .columns =
+          {{.title = "St", .width = 3},
+           {.title = "Src", .width = 4, .leaveRank = 3},
+           {.title = "Repository", .width = 25, .truncate = true, .minWidth = 12},
+           {.title = "Pipeline", .width = 20, .truncate = true, .minWidth = 10, .leaveRank = 2},
+           {.title = "Duration", .width = 10, .leaveRank = 1},
+           {.title = "Failed jobs", .truncate = true, .minWidth = 11}},
       .rowIndent = " ",
       .padLastValue = false,
   };
@@ -50,14 +53,17 @@ std::string failedJobs(const domain::PipelineRun& run) {
 }  // namespace
 
 std::string RenderWatchTable(const std::vector<domain::PipelineRun>& runs, TimePoint now,
-                             bool color) {
-  std::string out = watchTable().Header(color);
-  for (const domain::PipelineRun& run : runs) {
-    out += '\n';
-    out += watchTable().Row({StatusSymbol(run.Status, color), ProviderLabel(run.Provider, color),
-                             run.Repository.String(), run.Pipeline.String(),
-                             durationSoFar(run, now), failedJobs(run)});
+                             std::int64_t width, std::size_t maxRows, bool color) {
+  const std::size_t shown = maxRows > 0 && runs.size() > maxRows ? maxRows - 1 : runs.size();
+  std::vector<Cells> rows;
+  for (std::size_t i = 0; i < shown; ++i) {
+    const domain::PipelineRun& run = runs[i];
+    rows.push_back({StatusSymbol(run.Status, color), ProviderLabel(run.Provider, color),
+                    run.Repository.String(), run.Pipeline.String(), durationSoFar(run, now),
+                    failedJobs(run)});
   }
+  std::string out = RenderTableLines(watchTable().FittedTo(rows).FitTo(width), rows, color);
+  if (shown < runs.size()) out += fmt::format("... and {} more runs\n", runs.size() - shown);
   return out;
 }
 

@@ -2,6 +2,8 @@
 // terminal, the line it writes elsewhere for each change of a run's status, and its summary.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,10 +14,11 @@
 namespace zelk::views {
 
 // Status, provider, repository, pipeline, duration (so far, for a run still going) and, for a
-// failed run, the names of its failed jobs; the header first, rows after a leading blank, no
-// final line break.
+// failed run, the names of its failed jobs: the header, then a row of each run after a leading
+// blank, each line ended by a line break. Fitted to `width` (kAnyWidth: no limit); with
+// `maxRows` above 0, rows past it are one line "... and N more runs".
 std::string RenderWatchTable(const std::vector<domain::PipelineRun>& runs, TimePoint now,
-                             bool color);
+                             std::int64_t width, std::size_t maxRows, bool color);
 
 // "<time> <provider> <repository> <pipeline> <before> -> <status>", where `before` is "-" for
 // a run seen for the first time; no line break.

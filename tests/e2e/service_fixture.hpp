@@ -43,16 +43,17 @@ class ServiceFixture : public ::testing::Test {
         std::chrono::seconds(30), workDir);
   }
 
-  // `zelk <args>` in a pseudo-terminal of `rows` rows; null (and the test failed) when it could
-  // not start.
+  // `zelk <args>` in a pseudo-terminal of `rows` rows and `cols` columns; null (and the test
+  // failed) when it could not start.
   std::unique_ptr<testing::PtyTerminal> startInTerminal(std::vector<std::string> args,
-                                                        int rows = 24) {
+                                                        int rows = 24, int cols = 80) {
     std::string error;
     auto terminal = testing::PtyTerminal::Start({.Program = ZELK_BINARY,
                                                  .Args = std::move(args),
                                                  .Env = homeEntries(),
                                                  .InheritEnv = false,
-                                                 .Rows = rows},
+                                                 .Rows = rows,
+                                                 .Cols = cols},
                                                 &error);
     EXPECT_NE(terminal, nullptr) << error;
     return terminal;

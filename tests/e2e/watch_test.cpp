@@ -358,6 +358,30 @@ TEST_F(CommitWatchOnATerminal, RedrawsTheTableInPlaceAndCtrlCRestoresTheTerminal
   expectInterruptRestores(*terminal);
 }
 
+// A frame wider or taller than the window could not be gone back over: it is fitted to both,
+// and each poll still replaces the one before.
+TEST_F(CommitWatchOnATerminal, FitsTheTableToASmallWindow) {
+  std::vector<domain::PipelineRun> runs;
+  for (int i = 0; i < 12; ++i) {
+    runs.push_back(runOf(std::to_string(300 + i), "github",
+                         "acme/service-with-a-long-name-" + std::to_string(i), "running"));
+  }
+  server_.SetFixture("/v1/runs", 200, body(runs));
+  auto terminal = startInTerminal({"watch", "--interval", "1", "--commit", kSha}, 10, 60);
+  ASSERT_NE(terminal, nullptr);
+  ASSERT_TRUE(terminal->WaitForText("... and 7 more runs")) << terminal->Screen();
+  runs[0].Status = "failure";
+  server_.SetFixture("/v1/runs", 200, body(runs));
+  ASSERT_TRUE(terminal->WaitForText(" ✗ ")) << terminal->Screen();
+  const std::vector<std::string> rows = terminal->Rows();
+  EXPECT_EQ(
+      std::ranges::count_if(rows, [](const std::string& row) { return row.starts_with("St  "); }),
+      1)
+      << terminal->Screen();
+  EXPECT_TRUE(terminal->Shows("press ctrl+c")) << terminal->Screen();
+  expectInterruptRestores(*terminal);
+}
+
 TEST_F(CommitWatchOnATerminal, LeavesTheFinalTableAndTheSummary) {
   script({body({web("running")}), body({web("success")})});
   auto terminal = startInTerminal({"watch", "--interval", "1", "--commit", kSha});

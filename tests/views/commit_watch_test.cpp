@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "support/run_builder.hpp"
+#include "views/table.hpp"
 
 namespace zelk::views {
 namespace {
@@ -24,11 +26,33 @@ TEST(WatchTable, ShowsHowLongARunHasTakenAndWhichJobsFailed) {
                  {.Name = "e2e", .Status = "failure"}};
   domain::PipelineRun cancelled = RunBuilder("3").Status("cancelled").DurationMs(0);
   cancelled.Jobs = {{.Name = "lint", .Status = "failure"}};
-  EXPECT_EQ(RenderWatchTable({running, failed, cancelled}, kNow, false),
+  EXPECT_EQ(RenderWatchTable({running, failed, cancelled}, kNow, kAnyWidth, 0, false),
             "St  Src  Repository                Pipeline             Duration   Failed jobs\n"
             " ⟳   GH   acme/web                  build                1m 15s     \n"
             " ✗   GL   acme/api-gateway-servi... build                1m 30s     lint, e2e\n"
-            " ⊘   GH   acme/web                  build                -          ");
+            " ⊘   GH   acme/web                  build                -          \n");
+}
+
+// A narrow terminal cuts the names first, then lets the provider and the pipeline go; the
+// failed jobs stay.
+TEST(WatchTable, FitsTheWidthItIsGiven) {
+  domain::PipelineRun failed = RunBuilder("2").Status("failure").Repository("acme/api-gateway");
+  failed.Jobs = {{.Name = "lint", .Status = "failure"}};
+  EXPECT_EQ(RenderWatchTable({failed}, kNow, 60, 0, false),
+            "St  Src  Repository      Pipeline     Duration   Failed jobs\n"
+            " ✗   GH   acme/api-gat... build        1m 30s     lint\n");
+  EXPECT_EQ(RenderWatchTable({failed}, kNow, 40, 0, false),
+            "St  Repository    Duration   Failed jobs\n"
+            " ✗   acme/api-g... 1m 30s     lint\n");
+}
+
+TEST(WatchTable, RowsPastTheLimitAreCounted) {
+  const std::vector<domain::PipelineRun> runs(5, RunBuilder().Status("running"));
+  const std::string table = RenderWatchTable(runs, kNow, kAnyWidth, 3, false);
+  EXPECT_EQ(std::ranges::count(table, '\n'), 4) << table;
+  EXPECT_TRUE(table.ends_with("\n... and 3 more runs\n")) << table;
+  EXPECT_EQ(RenderWatchTable(runs, kNow, kAnyWidth, 5, false),
+            RenderWatchTable(runs, kNow, kAnyWidth, 0, false));
 }
 
 TEST(WatchSummary, CountsEndingsFirstThenOtherStatusesInTheirOrder) {
