@@ -49,6 +49,23 @@ TEST_F(DataCommandsTest, ColourBelongsToTheOutputWrittenTo) {
   }
 }
 
+// A --commit shorter than 7 hexadecimal characters would pick the runs of unrelated commits,
+// and one that is no SHA none at all: refused before any request, as --watch's flags are.
+TEST_F(DataCommandsTest, ACommitThatIsNoShaIsRefusedBeforeAnyRequest) {
+  for (const std::string command : {"runs", "dashboard"}) {
+    for (const std::string commit : {"9f2c1e", "HEAD~1", "9f2c1e7z", ""}) {
+      const Outcome outcome = run({command, "--commit", commit});
+      EXPECT_FALSE(outcome.Ok) << command << " " << commit;
+      EXPECT_EQ(outcome.Error, "invalid value \"" + commit +
+                                   "\" for flag --commit: expected at least 7 hexadecimal "
+                                   "characters");
+      EXPECT_EQ(outcome.Out, "");
+    }
+  }
+  EXPECT_TRUE(server_.Requests().empty());
+  EXPECT_TRUE(run({"runs", "--commit", "9F2C1E7"}).Ok);
+}
+
 TEST_F(DataCommandsTest, FlagsBecomeTheQueryAndNothingElse) {
   struct Case {
     Args args;

@@ -45,12 +45,12 @@ class OneShotTest : public ::testing::Test {
   static std::string runsFixture() {
     return R"({"data":[
       {"id":"101","provider":"github","repository":"acme/web","pipeline":"CI","branch":"main",
-       "status":"success","updatedAt":")" +
+       "commitSha":"9f2c1e7d4b","status":"success","updatedAt":")" +
            timeAgo(std::chrono::minutes(210)) + R"(","durationMs":125000},
       {"id":"102","provider":"gitlab","repository":"acme/api-gateway-service-extra","pipeline":"deploy",
        "branch":"release/2.0","status":"failure","updatedAt":"not a time","durationMs":0},
       {"id":"103","provider":"jenkins","repository":"ops/infra","pipeline":"nightly",
-       "branch":"main","status":"running","updatedAt":")" +
+       "branch":"main","commitSha":"9F2C1E7D4B","status":"running","updatedAt":")" +
            timeAgo(std::chrono::minutes(3240)) + R"(","durationMs":3725000}]})";
   }
 
@@ -283,6 +283,11 @@ TEST_F(OneShotTest, FiltersKeepOnlyMatchingRunsInServiceOrder) {
            Case{{"runs", "--providers", "github"}, {"acme/web "}},
            Case{{"runs", "--repo", "acme/"}, {"acme/web ", "acme/api-gateway"}},
            Case{{"runs", "--status=running", "--repo", "infra"}, {"ops/infra"}},
+           Case{{"runs", "--branch", "release/2.0"}, {"acme/api-gateway"}},
+           Case{{"runs", "--branch", "release"}, {}},
+           Case{{"runs", "--commit", "9f2c1e7"}, {"acme/web ", "ops/infra"}},
+           Case{{"runs", "--commit", "9F2C1E7D4B", "--providers", "jenkins"}, {"ops/infra"}},
+           Case{{"runs", "--commit", "9f2c1e7d4b0"}, {}},
        }) {
     ProgramResult result = zelk(c.args);
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
