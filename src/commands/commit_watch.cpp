@@ -46,7 +46,10 @@ class WatchedRuns {
       return domain::IsTerminal(run.Status);
     });
   }
-  bool AnyEndedBadly() const { return std::ranges::any_of(runs_, EndedBadly); }
+  bool AnyEndedBadly() const {
+    return std::ranges::any_of(
+        runs_, [](const domain::PipelineRun& run) { return domain::EndedBadly(run.Status); });
+  }
 
   const std::vector<domain::PipelineRun>& Runs() const { return runs_; }
   std::vector<domain::PipelineRun> Take() { return std::move(runs_); }
@@ -69,11 +72,6 @@ milliseconds pauseAfter(const Error& error, milliseconds interval) {
 }
 
 }  // namespace
-
-bool EndedBadly(const domain::PipelineRun& run) {
-  const domain::StatusClass status = domain::ClassifyStatus(run.Status);
-  return status == domain::StatusClass::Failure || status == domain::StatusClass::Cancelled;
-}
 
 Result<CommitWatchResult> WatchCommit(const api::Client& client,
                                       const CommitWatchSettings& settings, std::ostream& progress,

@@ -32,9 +32,6 @@ struct CommitWatchResult {
   bool TimedOut = false;
 };
 
-// A run that will not pass: "failure" or "cancelled".
-bool EndedBadly(const domain::PipelineRun& run);
-
 // Fails only when the service refuses the key or does not know the list (which will not
 // change by waiting), on ctrl+c (an Interrupted error) or when waiting itself fails; any other
 // failed poll is shown and watching goes on, after at least the pause a rate limit asked for.

@@ -55,8 +55,7 @@ Result<WatchSettings> watchSettings(const RunFlags& flags, const IO& io) {
 // With --exit-status a run that ended badly fails the command, so that CI can stop on it;
 // the detail has been printed by then, and this line says why the status is 1.
 Result<> endStatus(const domain::PipelineRun& run) {
-  const domain::StatusClass status = domain::ClassifyStatus(run.Status);
-  if (status != domain::StatusClass::Failure && status != domain::StatusClass::Cancelled) return {};
+  if (!domain::EndedBadly(run.Status)) return {};
   return Fail(fmt::format("run {} ended with status {}", run.ID, run.Status));
 }
 

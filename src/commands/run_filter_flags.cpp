@@ -1,10 +1,8 @@
 #include "commands/run_filter_flags.hpp"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 
-#include "commands/unknown_command.hpp"
+#include "commands/number_flags.hpp"
 
 namespace zelk::commands {
 namespace {
@@ -38,9 +36,7 @@ Result<> CheckCommit(const RunFilterFlags& flags) {
       IsCommitPrefix(flags.Commit)) {
     return {};
   }
-  return Fail(
-      fmt::format("invalid value {} for flag --commit: expected at least 7 hexadecimal characters",
-                  Quote(flags.Commit)));
+  return Fail(InvalidFlagValue("--commit", flags.Commit, "at least 7 hexadecimal characters"));
 }
 
 }  // namespace zelk::commands

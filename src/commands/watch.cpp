@@ -14,6 +14,7 @@
 #include "commands/exit_kinds.hpp"
 #include "commands/json_flag.hpp"
 #include "commands/new_client.hpp"
+#include "commands/number_flags.hpp"
 #include "commands/run_filter_flags.hpp"
 #include "commands/run_watch.hpp"
 #include "core/rounding.hpp"
@@ -47,13 +48,14 @@ constexpr std::string_view kWatchLong =
     "  124  --timeout passed first\n"
     "  130  interrupted with ctrl+c";
 
+constexpr std::string_view kIntervalSeconds = "a number of seconds of at least 1";
+
 // `seconds` as milliseconds when it is a number of at least `least` seconds.
 Result<milliseconds> secondsFlag(std::string_view flag, double seconds, double least,
-                                 std::string_view expected) {
+                                 std::string_view kind) {
   const std::optional<std::int64_t> ms = RoundToInt64(seconds * 1000);
   if (!ms || !(seconds >= least)) {
-    return Fail(
-        fmt::format("invalid value \"{}\" for flag {}: expected {}", seconds, flag, expected));
+    return Fail(InvalidFlagValue(flag, fmt::format("{}", seconds), kind));
   }
   return milliseconds(*ms);
 }
@@ -83,7 +85,7 @@ Result<> endStatus(const CommitWatchResult& result, const WatchFlags& flags) {
   }
   std::vector<std::string> lines;
   for (const domain::PipelineRun& run : result.Runs) {
-    if (EndedBadly(run)) {
+    if (domain::EndedBadly(run.Status)) {
       lines.push_back(fmt::format("run {} ended with status {}", run.ID.View(), run.Status));
     }
   }
@@ -101,11 +103,9 @@ std::string outcomeText(const CommitWatchResult& result, const std::string& shor
 
 Result<CommitWatchSettings> watchSettings(const WatchFlags& flags, const IO& io) {
   if (auto commit = CheckCommit(flags.Filter); !commit) return Fail(commit.error());
-  auto interval =
-      secondsFlag("--interval", flags.IntervalSeconds, 1, "a number of seconds of at least 1");
+  auto interval = secondsFlag("--interval", flags.IntervalSeconds, 1, kIntervalSeconds);
   if (!interval) return Fail(interval.error());
-  auto timeout =
-      secondsFlag("--timeout", flags.TimeoutSeconds, 0.001, "a positive number of seconds");
+  auto timeout = secondsFlag("--timeout", flags.TimeoutSeconds, 0.001, kPositiveSeconds);
   if (!timeout) return Fail(timeout.error());
   return CommitWatchSettings{
       .Selection = {.RepoPattern = flags.Filter.Repo,
@@ -132,10 +132,10 @@ Command NewWatchCmd() {
   AddRunSelectionFlags(*watch.App, flags->Filter,
                        "The start of the commit SHA to watch (at least 7 characters); by default "
                        "the commit checked out in the current folder");
-  watch.App->add_option("--interval", flags->IntervalSeconds,
-                        "Seconds between fetches of the runs (at least 1)");
-  watch.App->add_option("--timeout", flags->TimeoutSeconds,
-                        "Seconds to wait before giving up with status 124");
+  AddNumberOption(*watch.App, "--interval", flags->IntervalSeconds,
+                  "Seconds between fetches of the runs (at least 1)", kIntervalSeconds);
+  AddNumberOption(*watch.App, "--timeout", flags->TimeoutSeconds,
+                  "Seconds to wait before giving up with status 124", kPositiveSeconds);
   watch.App->add_flag(
       "--fail-fast", flags->FailFast,
       "Exit with status 1 as soon as one run fails, without waiting for the others");

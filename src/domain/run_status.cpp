@@ -16,6 +16,11 @@ bool IsTerminal(StatusClass status) {
 
 bool IsTerminal(std::string_view status) { return IsTerminal(ClassifyStatus(status)); }
 
+bool EndedBadly(std::string_view status) {
+  const StatusClass kind = ClassifyStatus(status);
+  return kind == StatusClass::Failure || kind == StatusClass::Cancelled;
+}
+
 bool IsFailure(std::string_view status) { return ClassifyStatus(status) == StatusClass::Failure; }
 
 bool CountsInRate(StatusClass status, RateBase base) {

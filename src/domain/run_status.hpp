@@ -47,6 +47,9 @@ bool IsTerminal(StatusClass status);
 bool IsTerminal(std::string_view status);
 // True exactly for "failure": the one status that every failure rule looks for.
 bool IsFailure(std::string_view status);
+// Failure or Cancelled: a run that ended without passing, which fails a command that waited
+// for it.
+bool EndedBadly(std::string_view status);
 
 // Which runs a success rate is taken over. The two rates of the program differ on cancelled
 // runs, deliberately: the summary line rates the decided runs (a cancelled run neither

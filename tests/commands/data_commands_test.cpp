@@ -57,7 +57,7 @@ TEST_F(DataCommandsTest, ACommitThatIsNoShaIsRefusedBeforeAnyRequest) {
       const Outcome outcome = run({command, "--commit", commit});
       EXPECT_FALSE(outcome.Ok) << command << " " << commit;
       EXPECT_EQ(outcome.Error, "invalid value \"" + commit +
-                                   "\" for flag --commit: expected at least 7 hexadecimal "
+                                   "\" for --commit: expected at least 7 hexadecimal "
                                    "characters");
       EXPECT_EQ(outcome.Out, "");
     }

@@ -23,6 +23,8 @@ TEST_P(StatusClassTest, EveryRuleReadsTheSameClass) {
   EXPECT_EQ(status, c.expected);
   EXPECT_EQ(IsTerminal(c.word), c.terminal);
   EXPECT_EQ(IsFailure(c.word), c.expected == StatusClass::Failure);
+  // Finished without passing: failure and cancelled, never an unknown word.
+  EXPECT_EQ(EndedBadly(c.word), c.terminal && c.expected != StatusClass::Success);
   EXPECT_EQ(CountsInRate(status, RateBase::Finished), c.terminal);
   EXPECT_EQ(CountsInRate(status, RateBase::Decided), c.decided);
 }

@@ -244,7 +244,7 @@ TEST_F(DailyUseTest, ACommitThatIsNoShaIsRefusedBeforeTheScreenSwitches) {
   EXPECT_EQ(exit->Code, 1);
   EXPECT_FALSE(term->AltScreen());
   EXPECT_TRUE(term->Shows(
-      "invalid value \"HEAD\" for flag --commit: expected at least 7 hexadecimal characters"))
+      "invalid value \"HEAD\" for --commit: expected at least 7 hexadecimal characters"))
       << term->Screen();
   EXPECT_TRUE(server_.Requests().empty());
 }

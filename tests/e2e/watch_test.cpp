@@ -233,6 +233,18 @@ TEST_F(WatchTest, ARateLimitIsWaitedOutAndAnUndecodableAnswerSkipped) {
   EXPECT_EQ(polls(), 5u);
 }
 
+// The runs filters' warning, once, when a provider is no known word and no run has it.
+TEST_F(WatchTest, AProviderNoRunHasIsNamedOnce) {
+  script({body({web("running")})});
+  const ProgramResult unknown = zelk(
+      {"watch", "--interval", "1", "--timeout", "1.5", "--commit", kSha, "--providers", "GitHub"});
+  EXPECT_EQ(unknown.ExitCode, 124);
+  EXPECT_EQ(unknown.Err,
+            "warning: no run has provider \"GitHub\"; providers are github, gitlab, bitbucket, "
+            "jenkins\n"
+            "timed out after 1.5 s waiting for 0 run(s)\n");
+}
+
 TEST_F(WatchTest, ARefusedKeyEndsTheWatch) {
   server_.PushFault("/v1/runs", {.Status = 200, .Body = body({web("running")})});
   server_.SetFixture("/v1/runs", 401, R"({"error":{"code":"x","message":"key revoked"}})");
@@ -248,16 +260,16 @@ TEST_F(WatchTest, BadFlagsAreRefusedBeforeAnyRequest) {
   };
   for (const Case& c : {
            Case{{"--commit", "9f2c1e"},
-                "invalid value \"9f2c1e\" for flag --commit: expected at least 7 hexadecimal "
+                "invalid value \"9f2c1e\" for --commit: expected at least 7 hexadecimal "
                 "characters\n"},
            Case{{"--commit", "main-branch"},
-                "invalid value \"main-branch\" for flag --commit: expected at least 7 "
+                "invalid value \"main-branch\" for --commit: expected at least 7 "
                 "hexadecimal characters\n"},
            Case{{"--commit", kSha, "--interval", "0.5"},
-                "invalid value \"0.5\" for flag --interval: expected a number of seconds of at "
+                "invalid value \"0.5\" for --interval: expected a number of seconds of at "
                 "least 1\n"},
            Case{{"--commit", kSha, "--timeout", "0"},
-                "invalid value \"0\" for flag --timeout: expected a positive number of "
+                "invalid value \"0\" for --timeout: expected a positive number of "
                 "seconds\n"},
        }) {
     std::vector<std::string> args{"watch"};
