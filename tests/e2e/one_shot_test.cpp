@@ -19,9 +19,14 @@ namespace {
 using testing::ProgramResult;
 using testing::RunProgram;
 
-// An RFC 3339 instant `ago` before now, so that ages print the same all through a test run.
+// The instant every time of this test is made from, so that two texts made from it agree to
+// the second (a job's start and end, a fixture and the output expected of it) however slowly
+// a loaded machine runs the test between making them.
+const std::chrono::system_clock::time_point kFixtureNow = std::chrono::system_clock::now();
+
+// An RFC 3339 instant `ago` before the test began, so that ages print the same all through it.
 std::string timeAgo(std::chrono::minutes ago) {
-  const auto t = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now() - ago);
+  const auto t = std::chrono::floor<std::chrono::seconds>(kFixtureNow - ago);
   return fmt::format("{:%FT%TZ}", t);
 }
 
