@@ -63,8 +63,8 @@ dashboard::Model dashboardWith(std::size_t count, dashboard::ViewMode screen, in
                                int height = 50) {
   dashboard::Model model = dashboard::New(nullptr, std::chrono::hours(24 * 365));
   auto runs = std::make_shared<const std::vector<PipelineRun>>(weekOfRuns(count));
-  for (zelk::term::Msg msg : {zelk::term::Msg(zelk::term::WindowSizeMsg{width, height}),
-                              zelk::term::Msg(dashboard::fetchRunsMsg{.runs = runs})}) {
+  for (const zelk::term::Msg& msg : {zelk::term::Msg(zelk::term::WindowSizeMsg{width, height}),
+                                     zelk::term::Msg(dashboard::fetchRunsMsg{.runs = runs})}) {
     model = model.Update(msg, kNow).first;
   }
   model.currentView = screen;

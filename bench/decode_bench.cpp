@@ -60,7 +60,7 @@ std::string runJSON(std::mt19937_64& random, int index) {
       "Fix retry budget for flaky upstreams", "Bump dependencies",
       "Add pagination to the runs endpoint", "Refactor: extract billing client"};
 
-  const std::uint64_t start = random() % (7 * 86'400);
+  const std::uint64_t start = random() % (std::uint64_t{7} * 86'400);
   const std::string_view repository = pick(random, repositories);
   std::string jobs;
   const int jobCount = 3 + static_cast<int>(random() % 4);

@@ -34,7 +34,7 @@ std::vector<PipelineRun> generateRuns(std::size_t count) {
   std::vector<PipelineRun> runs;
   runs.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    int minutesAgo = static_cast<int>(i * 7 % (7 * 24 * 60));
+    int minutesAgo = static_cast<int>(i * 7 % (std::size_t{7} * 24 * 60));
     runs.push_back(PipelineRun{
         .ID = std::to_string(i),
         .Provider = providers[i % providers.size()],

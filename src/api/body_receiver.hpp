@@ -18,7 +18,7 @@ namespace zelk::api {
 
 // How much of an error body is kept: it holds one message for one line, so a service that
 // sends a gigabyte of it costs no more than this.
-inline constexpr std::size_t kErrorBodyBytes = 64 * 1024;
+inline constexpr std::size_t kErrorBodyBytes = std::size_t{64} * 1024;
 
 class BodyReceiver {
  public:

@@ -27,7 +27,7 @@ Command newShellCmd(const CLI::App& root, Shell shell) {
 }  // namespace
 
 Command NewCompletionCmd(const CLI::App& root) {
-  const std::string program = root.get_name();
+  const std::string& program = root.get_name();
   Command completion =
       NewCommand(std::string(kCompletionUse), std::string(kCompletionShort),
                  "Generate the script that lets your shell complete " + program +

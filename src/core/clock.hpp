@@ -19,8 +19,7 @@ inline constexpr TimePoint ZeroTime{
 inline bool IsZero(TimePoint t) { return t == ZeroTime; }
 
 inline TimePoint Now() {
-  return std::chrono::time_point_cast<std::chrono::microseconds>(
-      std::chrono::system_clock::now());
+  return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
 }
 
 }  // namespace zelk

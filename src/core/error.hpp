@@ -56,9 +56,7 @@ inline std::unexpected<Error> Fail(std::string text) {
   return std::unexpected<Error>(Error(std::move(text)));
 }
 
-inline std::unexpected<Error> Fail(Error error) {
-  return std::unexpected<Error>(std::move(error));
-}
+inline std::unexpected<Error> Fail(Error error) { return std::unexpected<Error>(std::move(error)); }
 
 inline std::unexpected<Error> Fail(std::string_view context, Error inner) {
   return std::unexpected<Error>(Error::Wrap(context, std::move(inner)));

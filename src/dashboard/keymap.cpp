@@ -32,7 +32,7 @@ Step selectAt(const Model& model, std::int64_t index) {
   Model next = model;
   next.selectedIdx = index;
   next.tableTop = next.tableWindow().First;
-  return {std::move(next), {}};
+  return {std::move(next), term::Cmd{}};
 }
 
 // The same, with `index` kept inside the shown list.
@@ -72,7 +72,7 @@ Step show(const Model& model, ViewMode view) {
   Model next = model;
   next.currentView = view;
   next.scroll = 0;
-  return {std::move(next), {}};
+  return {std::move(next), term::Cmd{}};
 }
 
 Step openDetail(const Model& model, TimePoint) {
@@ -121,7 +121,7 @@ Step openPerformance(const Model& model, TimePoint) {
 Step scrollBy(const Model& model, std::int64_t lines, TimePoint now) {
   Model next = model;
   next.scroll = std::clamp<std::int64_t>(model.scroll + lines, 0, model.maxScroll(now));
-  return {std::move(next), {}};
+  return {std::move(next), term::Cmd{}};
 }
 
 Step scrollDown(const Model& model, TimePoint now) { return scrollBy(model, 1, now); }
@@ -139,7 +139,7 @@ Step withHelp(const Model& model, bool shown) {
   Model next = model;
   next.helpShown = shown;
   next.scroll = 0;
-  return {std::move(next), {}};
+  return {std::move(next), term::Cmd{}};
 }
 
 Step toggleHelp(const Model& model, TimePoint) { return withHelp(model, !model.helpShown); }
@@ -148,7 +148,7 @@ Step closeHelp(const Model& model, TimePoint) { return withHelp(model, false); }
 Step toggleWideView(const Model& model, TimePoint) {
   Model next = model;
   next.wideView = !model.wideView;
-  return {std::move(next), {}};
+  return {std::move(next), term::Cmd{}};
 }
 
 Step openQueryPrompt(const Model& model, TimePoint) {

@@ -15,7 +15,7 @@ Step Model::handleKey(const std::string& key, TimePoint now) const {
   if (const KeyAction action = FindAction(key, ScreenOf(currentView, helpShown))) {
     return action(seen, now);
   }
-  return {std::move(seen), {}};
+  return {std::move(seen), term::Cmd{}};
 }
 
 }  // namespace zelk::dashboard

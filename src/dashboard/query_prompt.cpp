@@ -45,7 +45,7 @@ Step QueryPromptKey(const Model& model, const std::string& key) {
   if (key == "enter" || key == "esc") {
     Model closed = key == "esc" ? withQuery(model, "") : model;
     closed.queryPromptOpen = false;
-    return {std::move(closed), {}};
+    return {std::move(closed), term::Cmd{}};
   }
   if (key == "backspace") return {withQuery(model, withoutLastCharacter(model.query)), {}};
   if (isTypedCharacter(key)) return {withQuery(model, model.query + key), {}};

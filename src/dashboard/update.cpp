@@ -44,7 +44,7 @@ std::int64_t followSelection(const domain::SelectedRuns& before, std::int64_t se
 Step announced(Model model, const std::vector<views::FailureSummary>& failures) {
   if (model.notify) model.notify(failures);
   const std::optional<std::string> text = views::NotificationText(failures);
-  if (!model.alertNewFailures || !text) return {std::move(model), {}};
+  if (!model.alertNewFailures || !text) return {std::move(model), term::Cmd{}};
   model.unseenFailures += static_cast<std::int64_t>(failures.size());
   return {std::move(model), AlertNewFailures(*text)};
 }
@@ -55,7 +55,7 @@ Step withFetchedRuns(const Model& model, const fetchRunsMsg& msg, TimePoint now)
   next.countdown = model.refreshSeconds();
   if (msg.err) {
     next.err = msg.err;
-    return {std::move(next), {}};
+    return {std::move(next), term::Cmd{}};
   }
   next.err.reset();
   next.runsReceived = true;
@@ -70,7 +70,7 @@ Step withFetchedRuns(const Model& model, const fetchRunsMsg& msg, TimePoint now)
   next = WithVisibleRuns(std::move(next), model.filteredRuns());
   // The first list, and a list after an empty one, has nothing to compare with: runs that
   // were already failing then are not news.
-  if (previous->empty()) return {std::move(next), {}};
+  if (previous->empty()) return {std::move(next), term::Cmd{}};
   const auto failures = views::DetectNewFailures(*next.runs, *previous);
   return announced(std::move(next), failures);
 }
@@ -146,7 +146,7 @@ Step Model::Update(const term::Msg& msg, TimePoint now) const {
     next.ready = true;
     next.tableTop = next.tableWindow().First;
     next.scroll = std::min(scroll, next.maxScroll(now));
-    return {std::move(next), {}};
+    return {std::move(next), term::Cmd{}};
   }
   if (const auto* key = std::any_cast<term::KeyMsg>(&msg)) return handleKey(key->Key, now);
   if (const auto* paste = std::any_cast<term::PasteMsg>(&msg)) {

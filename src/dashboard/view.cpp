@@ -265,7 +265,7 @@ std::string Model::renderSelectableTable(domain::RunRefs list, TimePoint now, bo
   const std::size_t rows = std::min(static_cast<std::size_t>(window.Rows), list.size() - first);
   return views::RenderRunsWindow(
       list, first, rows, now, views::FitRunsTable(list.subspan(first, rows), now, reportFit(*this)),
-      [this, color](std::size_t index, std::string row) {
+      [this, color](std::size_t index, const std::string& row) {
         return static_cast<std::int64_t>(index) == selectedIdx ? selectedRow(row, color) : row;
       },
       color);

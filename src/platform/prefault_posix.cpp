@@ -15,6 +15,7 @@ void PrefaultPages(void* start, std::size_t bytes) {
   const auto last = (reinterpret_cast<std::uintptr_t>(start) + bytes) / page * page;
   // Kernels before 5.14 refuse the request (EINVAL); the pages then fault in as written.
   if (first < last)
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the page-aligned address is worked out as a number
     (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 #else
   (void)start;

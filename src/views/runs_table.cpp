@@ -153,7 +153,7 @@ namespace {
 
 // How much of a long table is handed on at a time: small enough to stay in the cache and to
 // be written before the next piece reuses the buffer.
-constexpr std::size_t kPieceBytes = 64 * 1024;
+constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
 
 const domain::PipelineRun& runAt(const std::vector<domain::PipelineRun>& runs, std::size_t i) {
   return runs[i];

@@ -60,7 +60,7 @@ constexpr std::size_t kIndentWidth = 2;
 
 // A piece handed to the sink: large enough that the sink's calls cost nothing beside the
 // writing, small enough to stay in the processor's cache.
-constexpr std::size_t kPieceBytes = 64 * 1024;
+constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
 
 }  // namespace
 

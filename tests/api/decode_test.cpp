@@ -504,7 +504,7 @@ TEST(DecodeTest, ListsAreSizedOnceHoweverTheirItemsVary) {
        {SizeCase{3, 3, 0, 0}, SizeCase{2000, 3, 0, 0.1}, SizeCase{200, 3, 20'000, 0},
         SizeCase{0, 0, 20'000, 0.1}, SizeCase{3, 1000, 0, 0.5}}) {
     const auto runs = decodeOK<Runs>(list(c));
-    const auto total = static_cast<std::size_t>(c.bigRuns + c.smallRuns);
+    const auto total = static_cast<std::size_t>(c.bigRuns) + static_cast<std::size_t>(c.smallRuns);
     ASSERT_EQ(runs.size(), total);
     EXPECT_EQ(runs.back().ID, std::to_string(total - 1));
     EXPECT_LE(runs.capacity(), static_cast<std::size_t>(static_cast<double>(total) * (1 + c.slack)))
@@ -702,7 +702,7 @@ TEST(DecodeTest, ThreadsDecodeAtTheSameTime) {
         body += "]}";
         for (int round = 0; round < kRounds; ++round) {
           const Result<Runs> runs = decode<Runs>(body);
-          if (!runs || runs->size() != static_cast<std::size_t>(t * 50 + 1) ||
+          if (!runs || runs->size() != static_cast<std::size_t>(t) * 50 + 1 ||
               runs->back().ID != id) {
             ++mismatches[t];
           }

@@ -18,7 +18,6 @@
 namespace zelk::api {
 namespace {
 
-using ::testing::HasSubstr;
 using ::testing::StartsWith;
 using zelk::testing::ContractService;
 using zelk::testing::FixtureBody;

@@ -162,7 +162,7 @@ TEST_P(ScreenFitTest, FitsTheWindowWithTheFrameInView) {
     }
     if (shown == Shown::Table && height >= 10) {
       // Under the header, after a blank line where the window has room for it.
-      const std::string summary = lines[height >= 12 ? 4 : 3];
+      const std::string& summary = lines[height >= 12 ? 4 : 3];
       // Whole in either form, or cut with "…" in a window too narrow for both.
       EXPECT_TRUE(summary.ends_with("%") || summary.ends_with("…")) << summary;
       if (!failing && !filtered) {

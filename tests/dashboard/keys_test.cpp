@@ -139,7 +139,7 @@ void PrintTo(const AnalysisCase& c, std::ostream* os) { *os << "key " << c.key; 
 class AnalysisFetchTest : public DashboardTest, public ::testing::WithParamInterface<AnalysisCase> {
  protected:
   // Presses the key on the table and feeds back the answer of the fetch it started, if any.
-  Model visit(Model model) {
+  Model visit(const Model& model) {
     auto [next, cmd] = press(model, {"esc"}).Update(term::KeyMsg{GetParam().key}, kNow);
     for (const term::Msg& answer : effectsOf(cmd).answers) next = next.Update(answer, kNow).first;
     return next;

@@ -53,6 +53,7 @@ TEST_F(ViewTest, RunsScreenIsHeaderSummaryTableAndStatusBar) {
                                RunBuilder("3").Status("running").UpdatedAgo(42s)})});
   const std::string expected = joinLines({
       boxTop(96),
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one row of the box, split to fit
       "║ Pipeline Dashboard                                                                        "
       "     ║",
       boxBottom(96),

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "domain/job_time.hpp"
@@ -19,10 +20,10 @@ using testing::kNow;
 using testing::RunBuilder;
 
 // A run of acme/web "build" on `sha` with `status`, updated `ago` before kNow.
-RunBuilder commitRun(std::string id, std::string sha, std::string status,
+RunBuilder commitRun(std::string_view id, std::string_view sha, std::string_view status,
                      std::chrono::microseconds ago) {
-  RunBuilder run(std::move(id));
-  run.CommitSha(std::move(sha)).Status(std::move(status)).UpdatedAgo(ago);
+  RunBuilder run(id);
+  run.CommitSha(sha).Status(status).UpdatedAgo(ago);
   return run;
 }
 
@@ -119,10 +120,10 @@ TEST(FailingJobs, CountFailedRunsInWhichTheJobFailedAsAShareOfThePipelinesRuns) 
 }
 
 // A job of `status` that ran `ms` milliseconds, ending 10 minutes before kNow.
-RunBuilder jobRun(std::string job, std::string status, std::int64_t ms) {
+RunBuilder jobRun(std::string_view job, std::string status, std::int64_t ms) {
   RunBuilder run;
-  run.Job(std::move(job), std::move(status),
-          testing::Stamp(kNow - 10min - std::chrono::milliseconds(ms)), Ago(10min));
+  run.Job(job, std::move(status), testing::Stamp(kNow - 10min - std::chrono::milliseconds(ms)),
+          Ago(10min));
   return run;
 }
 
@@ -187,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
 // days before it.
 std::vector<PipelineRun> durations(const std::vector<std::int64_t>& recent,
                                    const std::vector<std::int64_t>& baseline,
-                                   std::string pipeline = "build") {
+                                   std::string_view pipeline = "build") {
   std::vector<PipelineRun> runs;
   for (std::int64_t ms : recent)
     runs.push_back(RunBuilder().Pipeline(pipeline).DurationMs(ms).UpdatedAgo(2h));

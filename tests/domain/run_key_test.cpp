@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/run_builder.hpp"
@@ -13,8 +14,8 @@ namespace {
 using zelk::testing::RunBuilder;
 
 // A run whose key has these three parts; its other fields are the same in every run.
-PipelineRun run(std::string provider, std::string repository, std::string id) {
-  return RunBuilder(std::move(id)).Provider(std::move(provider)).Repository(std::move(repository));
+PipelineRun run(std::string_view provider, std::string_view repository, std::string_view id) {
+  return RunBuilder(id).Provider(provider).Repository(repository);
 }
 
 struct KeyPair {

@@ -26,6 +26,7 @@ TEST(Text, BorrowedPointsAtItsSourceAndSoDoCopiesOfIt) {
   EXPECT_TRUE(borrowed.Borrowed());
   EXPECT_EQ(borrowed, "42");
   EXPECT_EQ(borrowed.data(), body.data() + 7);
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is what is tested
   const Text copy = borrowed;
   EXPECT_EQ(copy.data(), borrowed.data());
 
@@ -44,7 +45,10 @@ TEST(Text, CopiesOfAnOwnedTextAreIndependent) {
   Text moved = std::move(copy);
   EXPECT_EQ(moved.size(), 100u);
   EXPECT_TRUE(copy.empty());  // NOLINT(bugprone-use-after-move): moved-from is empty
-  moved = moved;              // self-assignment keeps the text
+  // Self-assignment keeps the text; through a reference, which clang would otherwise refuse
+  // as a plain `moved = moved`.
+  const Text& self = moved;
+  moved = self;
   EXPECT_EQ(moved, std::string(100, 'a'));
 }
 

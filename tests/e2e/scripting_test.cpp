@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string_view>
 
 #include "e2e/run_program.hpp"
 #include "e2e/service_fixture.hpp"
@@ -35,9 +36,9 @@ std::string envelope(const std::string& data) { return R"({"data":)" + data + "}
 
 // A run sent without times or a duration, so that what the commands print does not depend on
 // the day the test runs.
-domain::PipelineRun fixtureRun(std::string id, std::string status) {
-  return RunBuilder(std::move(id))
-      .Status(std::move(status))
+domain::PipelineRun fixtureRun(std::string_view id, std::string_view status) {
+  return RunBuilder(id)
+      .Status(status)
       .UpdatedAt("")
       .DurationMs(0)
       .Pipeline("CI")

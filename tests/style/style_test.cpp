@@ -11,8 +11,6 @@
 namespace zelk::style {
 namespace {
 
-using zelk::testing::kNoColor;
-
 struct PaletteCase {
   std::string name;
   Style style;

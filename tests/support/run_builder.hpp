@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,8 +41,8 @@ inline std::string Ago(std::chrono::microseconds ago) { return Stamp(kNow - ago)
 // unless a test sets another.
 class RunBuilder {
  public:
-  explicit RunBuilder(std::string id = "101") {
-    run_.ID = std::move(id);
+  explicit RunBuilder(std::string_view id = "101") {
+    run_.ID = id;
     run_.Provider = "github";
     run_.Repository = "acme/web";
     run_.Pipeline = "build";
@@ -51,38 +52,34 @@ class RunBuilder {
     run_.DurationMs = 90'000;
   }
 
-  RunBuilder& ID(std::string id) { return set(run_.ID, std::move(id)); }
-  RunBuilder& Provider(std::string provider) { return set(run_.Provider, std::move(provider)); }
-  RunBuilder& Repository(std::string repository) {
-    return set(run_.Repository, std::move(repository));
-  }
-  RunBuilder& Pipeline(std::string pipeline) { return set(run_.Pipeline, std::move(pipeline)); }
-  RunBuilder& Branch(std::string branch) { return set(run_.Branch, std::move(branch)); }
-  RunBuilder& CommitSha(std::string sha) { return set(run_.CommitSha, std::move(sha)); }
-  RunBuilder& Status(std::string status) { return set(run_.Status, std::move(status)); }
-  RunBuilder& Trigger(std::string trigger) { return set(run_.Trigger, std::move(trigger)); }
-  RunBuilder& UpdatedAt(std::string text) { return set(run_.UpdatedAt, std::move(text)); }
+  RunBuilder& ID(std::string_view id) { return set(run_.ID, id); }
+  RunBuilder& Provider(std::string_view provider) { return set(run_.Provider, provider); }
+  RunBuilder& Repository(std::string_view repository) { return set(run_.Repository, repository); }
+  RunBuilder& Pipeline(std::string_view pipeline) { return set(run_.Pipeline, pipeline); }
+  RunBuilder& Branch(std::string_view branch) { return set(run_.Branch, branch); }
+  RunBuilder& CommitSha(std::string_view sha) { return set(run_.CommitSha, sha); }
+  RunBuilder& Status(std::string_view status) { return set(run_.Status, status); }
+  RunBuilder& Trigger(std::string_view trigger) { return set(run_.Trigger, trigger); }
+  RunBuilder& UpdatedAt(std::string_view text) { return set(run_.UpdatedAt, text); }
   // Updated `ago` before `now` (kNow unless the test runs against the real clock).
   RunBuilder& UpdatedAgo(std::chrono::microseconds ago, TimePoint now = kNow) {
     return set(run_.UpdatedAt, Stamp(now - ago));
   }
-  RunBuilder& StartedAt(std::string text) { return set(run_.StartedAt, std::move(text)); }
+  RunBuilder& StartedAt(std::string_view text) { return set(run_.StartedAt, text); }
   // Adds a job; its times are texts, empty for one the service left out.
-  RunBuilder& Job(std::string name, std::string status, std::string startedAt = "",
-                  std::string updatedAt = "") {
-    run_.Jobs.push_back(domain::Job{.Name = std::move(name),
-                                    .Status = std::move(status),
-                                    .StartedAt = std::move(startedAt),
-                                    .UpdatedAt = std::move(updatedAt)});
+  RunBuilder& Job(std::string_view name, std::string status, std::string_view startedAt = "",
+                  std::string_view updatedAt = "") {
+    run_.Jobs.push_back(domain::Job{
+        .Name = name, .Status = std::move(status), .StartedAt = startedAt, .UpdatedAt = updatedAt});
     return *this;
   }
   RunBuilder& DurationMs(std::int64_t ms) {
     run_.DurationMs = ms;
     return *this;
   }
-  RunBuilder& URL(std::string url) {
+  RunBuilder& URL(std::string_view url) {
     urlSet_ = true;
-    return set(run_.URL, std::move(url));
+    return set(run_.URL, url);
   }
   RunBuilder& Jobs(domain::JobList jobs) {
     run_.Jobs = std::move(jobs);
@@ -96,12 +93,13 @@ class RunBuilder {
     }
     return run;
   }
-  operator domain::PipelineRun() const { return Build(); }
+  // A builder stands wherever a run is expected, so a test lists runs without `.Build()`.
+  operator domain::PipelineRun() const { return Build(); }  // NOLINT(google-explicit-constructor)
 
  private:
   template <class Field>
-  RunBuilder& set(Field& field, std::string value) {
-    field = std::move(value);
+  RunBuilder& set(Field& field, std::string_view value) {
+    field = value;
     return *this;
   }
 

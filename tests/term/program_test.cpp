@@ -53,7 +53,7 @@ class LoopTest : public ::testing::Test {
     for (const int fd : {input_[0], output_[0], output_[1]}) close(fd);
   }
 
-  void start(App app, bool altScreen = true) {
+  void start(const App& app, bool altScreen = true) {
     const Options options{.InputFd = input_[0],
                           .OutputFd = output_[1],
                           .AltScreen = altScreen,
@@ -134,7 +134,7 @@ TEST_F(LoopTest, CommandsRunOnWorkersAndTimersOnTheLoop) {
   std::vector<std::thread::id> commandThreads;
   std::thread::id timerThread;
   std::chrono::steady_clock::duration timerDelay{};
-  const auto onWorker = [&](std::string text) -> Cmd {
+  const auto onWorker = [&](const std::string& text) -> Cmd {
     return [text, &workers, &commandThreads] {
       std::lock_guard lock(workers);
       commandThreads.push_back(std::this_thread::get_id());

@@ -13,8 +13,6 @@ namespace zelk::views {
 namespace {
 
 using namespace std::chrono_literals;
-using zelk::testing::Ago;
-using zelk::testing::kNoColor;
 using zelk::testing::kNow;
 using zelk::testing::RunBuilder;
 

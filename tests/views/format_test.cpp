@@ -29,9 +29,7 @@ TEST(TimeAgo, PicksTheLargestUnitBelowTheAge) {
   }
 }
 
-TEST(TimeAgo, ZeroTimeIsADash) {
-  EXPECT_EQ(TimeAgo(ZeroTime, kNow), "-");
-}
+TEST(TimeAgo, ZeroTimeIsADash) { EXPECT_EQ(TimeAgo(ZeroTime, kNow), "-"); }
 
 TEST(FormatDuration, ShowsTruncatedUnits) {
   struct Case {

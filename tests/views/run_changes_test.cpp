@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "support/run_builder.hpp"
 
 namespace zelk::views {
@@ -10,8 +12,8 @@ namespace {
 
 using zelk::testing::RunBuilder;
 
-domain::PipelineRun run(std::string status, domain::JobList jobs) {
-  return RunBuilder("7").Status(std::move(status)).Jobs(std::move(jobs));
+domain::PipelineRun run(std::string_view status, domain::JobList jobs) {
+  return RunBuilder("7").Status(status).Jobs(std::move(jobs));
 }
 
 struct ChangeCase {

@@ -16,7 +16,6 @@ namespace zelk::views {
 namespace {
 
 using namespace std::chrono_literals;
-using zelk::testing::Ago;
 using zelk::testing::kNoColor;
 using zelk::testing::kNow;
 using zelk::testing::RunBuilder;
@@ -173,7 +172,7 @@ TEST(RunsTablePieces, JoinIntoTheWholeTable) {
                        .Status(statuses[n % statuses.size()])
                        .Provider(providers[n % providers.size()])
                        .UpdatedAgo(std::chrono::minutes(i))
-                       .DurationMs(i * 1'234));
+                       .DurationMs(std::int64_t{i} * 1'234));
   }
   const std::vector<domain::PipelineRun> few(many.begin(), many.begin() + 3);
   struct Case {
@@ -212,9 +211,9 @@ TEST(RunsSummary, FitsItsWidthWithFiguresWhole) {
 }
 
 TEST(RunsSummary, CountsAndRate) {
-  auto runsWith = [](std::vector<std::string> statuses) {
+  auto runsWith = [](const std::vector<std::string>& statuses) {
     std::vector<domain::PipelineRun> runs;
-    for (auto& s : statuses) runs.push_back(RunBuilder().Repository("r").Status(s));
+    for (const auto& s : statuses) runs.push_back(RunBuilder().Repository("r").Status(s));
     return runs;
   };
   EXPECT_EQ(RenderSummary(std::vector<domain::PipelineRun>{}),
