@@ -37,7 +37,7 @@ Step selectAt(const Model& model, std::int64_t index) {
 
 // The same, with `index` kept inside the shown list.
 Step select(const Model& model, std::int64_t index) {
-  const std::int64_t last = count(model.filteredRuns()) - 1;
+  const std::int64_t last = count(model.visibleRuns) - 1;
   if (last < 0) return unchanged(model);
   return selectAt(model, std::clamp<std::int64_t>(index, 0, last));
 }
@@ -45,7 +45,7 @@ Step select(const Model& model, std::int64_t index) {
 // One run down or up; the first and last runs are as far as it goes. A selection left past
 // the end by a list that shrank moves up from where it is.
 Step selectNext(const Model& model, TimePoint) {
-  if (model.selectedIdx >= count(model.filteredRuns()) - 1) return unchanged(model);
+  if (model.selectedIdx >= count(model.visibleRuns) - 1) return unchanged(model);
   return selectAt(model, model.selectedIdx + 1);
 }
 
@@ -65,7 +65,7 @@ Step selectPageUp(const Model& model, TimePoint) {
 Step selectFirst(const Model& model, TimePoint) { return select(model, 0); }
 
 Step selectLast(const Model& model, TimePoint) {
-  return select(model, count(model.filteredRuns()) - 1);
+  return select(model, count(model.visibleRuns) - 1);
 }
 
 Step show(const Model& model, ViewMode view) {
@@ -76,7 +76,7 @@ Step show(const Model& model, ViewMode view) {
 }
 
 Step openDetail(const Model& model, TimePoint) {
-  if (model.selectedIdx >= count(model.filteredRuns())) return unchanged(model);
+  if (model.selectedIdx >= count(model.visibleRuns)) return unchanged(model);
   return show(model, ViewMode::Detail);
 }
 
@@ -85,7 +85,7 @@ Step back(const Model& model, TimePoint) { return show(model, ViewMode::Table); 
 // Opens the selected run's page on a worker thread, so a slow start of the opener never
 // holds up the keyboard; whether it could be opened changes nothing on screen.
 Step openSelectedRun(const Model& model, TimePoint) {
-  const domain::SelectedRuns list = model.filteredRuns();
+  const domain::SelectedRuns& list = model.visibleRuns;
   if (model.selectedIdx < 0 || model.selectedIdx >= count(list)) return unchanged(model);
   std::string url = (*list)[static_cast<std::size_t>(model.selectedIdx)].URL.String();
   return {model, [url = std::move(url)]() -> term::Msg {
@@ -155,7 +155,7 @@ Step openQueryPrompt(const Model& model, TimePoint) {
   Model next = model;
   next.queryPromptOpen = true;
   // The list is prepared for searching now, before the first key is typed.
-  return {WithVisibleRuns(std::move(next), model.filteredRuns()), {}};
+  return {WithVisibleRuns(std::move(next), model.visibleRuns), {}};
 }
 
 // The typed filter first, then the one the command line started with: each esc takes back
@@ -169,7 +169,7 @@ Step clearFilter(const Model& model, TimePoint) {
   } else {
     return unchanged(model);
   }
-  return {WithVisibleRuns(std::move(next), model.filteredRuns()), {}};
+  return {WithVisibleRuns(std::move(next), model.visibleRuns), {}};
 }
 
 // Key columns of the help line are 15 wide with at least three blanks after the keys. Counted

@@ -62,9 +62,9 @@ struct Model {
   std::shared_ptr<const domain::CostMetrics> costMetrics;
   std::shared_ptr<const domain::PerformanceMetrics> perfMetrics;
   ViewMode currentView = ViewMode::Table;
-  // Index into the filtered runs.
+  // Index into visibleRuns.
   std::int64_t selectedIdx = 0;
-  // Index into the filtered runs of the first row the table shows; moves only as far as
+  // Index into visibleRuns of the first row the table shows; moves only as far as
   // keeping the selected row in view needs.
   std::int64_t tableTop = 0;
   // Lines scrolled off the top of a screen (or the help) taller than the window.
@@ -93,8 +93,9 @@ struct Model {
   std::int64_t unseenFailures = 0;
   // The last run-list fetch failed with this; cleared by the next one that succeeds.
   std::optional<Error> err;
-  // `filter` and `query` applied to `runs`, and its summary's figures: kept from when one of
-  // them last changed rather than worked out on every one-second redraw of a long list.
+  // `filter` and `query` applied to `runs` (the list that the table, the detail and the keys
+  // index), and its summary's figures: kept from when one of them last changed rather than
+  // worked out on every one-second redraw of a long list.
   domain::SelectedRuns visibleRuns;
   views::RunCounts counts;
   // A run list has arrived: until then the table says it is loading, not that there are no
@@ -134,9 +135,6 @@ struct Model {
   // Delivers one tickMsg a second after it starts.
   static term::Cmd tick();
 
-  // `filter` and `query` applied to `runs`: the list that the table, the detail and the keys
-  // index.
-  domain::SelectedRuns filteredRuns() const;
   std::int64_t refreshSeconds() const;
   // The most run rows the table shows at the current height.
   std::int64_t tableRows() const;

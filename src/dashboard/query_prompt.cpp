@@ -29,7 +29,7 @@ bool isTypedCharacter(std::string_view key) {
 Model withQuery(const Model& model, std::string query) {
   Model next = model;
   next.query = std::move(query);
-  return WithVisibleRuns(std::move(next), model.filteredRuns());
+  return WithVisibleRuns(std::move(next), model.visibleRuns);
 }
 
 std::string withoutLastCharacter(std::string text) {

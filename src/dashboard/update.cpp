@@ -67,7 +67,7 @@ Step withFetchedRuns(const Model& model, const fetchRunsMsg& msg, TimePoint now)
       msg.mergedHistory && msg.mergedInto == model.runHistory
           ? msg.mergedHistory
           : std::make_shared<const RunHistory>(appendHistory(*model.runHistory, next.runs, now));
-  next = WithVisibleRuns(std::move(next), model.filteredRuns());
+  next = WithVisibleRuns(std::move(next), model.visibleRuns);
   // The first list, and a list after an empty one, has nothing to compare with: runs that
   // were already failing then are not news.
   if (previous->empty()) return {std::move(next), term::Cmd{}};
@@ -112,8 +112,6 @@ Model New(std::shared_ptr<const api::Client> client, Duration refreshInterval) {
 std::int64_t Model::refreshSeconds() const {
   return std::chrono::duration_cast<std::chrono::seconds>(refreshInterval).count();
 }
-
-domain::SelectedRuns Model::filteredRuns() const { return visibleRuns; }
 
 Model WithVisibleRuns(Model model, const domain::SelectedRuns& before) {
   const domain::SelectedRuns filtered = model.filter.Apply(model.runs);

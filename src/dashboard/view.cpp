@@ -116,13 +116,13 @@ std::vector<std::string> tableBlocks(const Model& model, TimePoint now, bool col
   if (!model.runsReceived) return {style::Muted.Render("Loading runs...", color)};
   std::vector<std::string> blocks{views::RenderSummaryFor(model.counts, model.width), ""};
   if (!model.query.empty()) blocks.push_back(RenderQueryLine(model));
-  blocks.push_back(model.renderSelectableTable(model.filteredRuns()->Runs(), now, color));
+  blocks.push_back(model.renderSelectableTable(model.visibleRuns->Runs(), now, color));
   return blocks;
 }
 
 std::vector<std::string> screenBlocks(const Model& model, TimePoint now, bool color) {
   if (model.helpShown) return {RenderHelp(model.currentView, color)};
-  const domain::SelectedRuns list = model.filteredRuns();
+  const domain::SelectedRuns& list = model.visibleRuns;
   switch (model.currentView) {
     case ViewMode::Table:
       return tableBlocks(model, now, color);
@@ -238,7 +238,7 @@ std::int64_t Model::tableRows() const {
 }
 
 TableWindow Model::tableWindow() const {
-  return PlaceTableWindow(static_cast<std::int64_t>(filteredRuns()->size()), selectedIdx, tableTop,
+  return PlaceTableWindow(static_cast<std::int64_t>(visibleRuns->size()), selectedIdx, tableTop,
                           tableRows());
 }
 

@@ -66,8 +66,8 @@ std::optional<std::string> NotificationText(const std::vector<FailureSummary>& f
 }
 
 void NotifyFailures(const std::vector<FailureSummary>& failures) {
-  // The announcement is composed as a desktop notifier would receive it. There is no such
-  // notifier here, and the dashboard owns the terminal, so it is deliberately not shown.
+  // The announcement is composed as a notifier would receive it; the program that owns the
+  // terminal shows it, so it is deliberately not shown here.
   static_cast<void>(NotificationText(failures));
 }
 

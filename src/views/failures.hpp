@@ -29,8 +29,9 @@ std::vector<FailureSummary> DetectNewFailures(const std::vector<domain::Pipeline
 // several, nothing for none.
 std::optional<std::string> NotificationText(const std::vector<FailureSummary>& failures);
 
-// Announces new failures. This build has no desktop notifier and the terminal belongs to
-// the dashboard, so the announcement goes nowhere and nothing is written.
+// Announces new failures to no one: the hook's default, which writes nothing because the
+// terminal belongs to the program drawing on it. Ringing the bell and the desktop notification
+// are that program's to send, with the terminal's own sequences.
 void NotifyFailures(const std::vector<FailureSummary>& failures);
 
 // Failed runs updated strictly within the 24 hours before now, in list order.

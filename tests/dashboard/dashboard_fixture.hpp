@@ -25,6 +25,7 @@
 #include "domain/run.hpp"
 #include "runs_answer.hpp"
 #include "style/styled_text.hpp"
+#include "support/run_builder.hpp"
 #include "term/message.hpp"
 #include "tools/mock/mock_server.hpp"
 
@@ -53,6 +54,18 @@ inline std::vector<std::string> keysOf(const RunHistory& history) {
   std::vector<std::string> keys;
   for (const domain::PipelineRun* run : history.Runs()) keys.push_back(run->Key());
   return keys;
+}
+
+// Runs whose repository names tell them apart on screen: repo-1, repo-2, ...
+inline std::vector<domain::PipelineRun> namedRuns(int count) {
+  std::vector<domain::PipelineRun> runs;
+  for (int i = 1; i <= count; ++i) {
+    runs.push_back(RunBuilder(std::to_string(i))
+                       .Status("success")
+                       .UpdatedAgo(5min)
+                       .Repository("repo-" + std::to_string(i)));
+  }
+  return runs;
 }
 
 inline fetchRunsMsg fetched(std::vector<domain::PipelineRun> runs) {

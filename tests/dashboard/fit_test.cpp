@@ -101,7 +101,8 @@ class ScreenFitTest : public DashboardTest, public ::testing::WithParamInterface
     if (filtered) {
       model.filter = views::Filter{.RepoPattern = "acme", .Provider = "github"};
       model.query = "payments";
-      model = WithVisibleRuns(std::move(model), model.filteredRuns());
+      const domain::SelectedRuns before = model.visibleRuns;
+      model = WithVisibleRuns(std::move(model), before);
     }
     model.doraMetrics = std::make_shared<const domain::DORAMetrics>();
     model.costMetrics = costs();

@@ -27,8 +27,7 @@ std::vector<domain::PipelineRun> fiveRuns() {
 
 std::vector<std::string> idsOf(const Model& model) {
   std::vector<std::string> ids;
-  for (const domain::PipelineRun* run : model.filteredRuns()->Runs())
-    ids.push_back(run->ID.String());
+  for (const domain::PipelineRun* run : model.visibleRuns->Runs()) ids.push_back(run->ID.String());
   return ids;
 }
 
@@ -46,7 +45,7 @@ TEST_F(QueryTest, TypedTextNarrowsTheTableAsItIsTypedIgnoringLetterCase) {
   // Keys that act on the table are letters of the filter while the prompt is open.
   Model typed = press(model, {"q", "j"});
   EXPECT_EQ(typed.query, "aPiqj");
-  EXPECT_TRUE(typed.filteredRuns()->empty());
+  EXPECT_TRUE(typed.visibleRuns->empty());
   EXPECT_NE(typed.View(kNow, kNoColor).find("No pipeline runs found"), std::string::npos);
   EXPECT_EQ(press(typed, {"backspace", "backspace"}).query, "aPi");
 }
@@ -79,9 +78,9 @@ TEST_F(QueryTest, EnterKeepsTheFilterAndEscClearsItInThePromptOrOnTheTable) {
 
 TEST_F(QueryTest, SelectionStaysOnItsRunWhenTheFilterChanges) {
   Model model = press(feed(readyModel(120, 30), {fetched(fiveRuns())}), {"j", "j", "j"});
-  ASSERT_EQ((*model.filteredRuns())[3].ID, "4");
+  ASSERT_EQ((*model.visibleRuns)[3].ID, "4");
   model = press(model, {"/", "a", "p"});
-  EXPECT_EQ((*model.filteredRuns())[static_cast<std::size_t>(model.selectedIdx)].ID, "4");
+  EXPECT_EQ((*model.visibleRuns)[static_cast<std::size_t>(model.selectedIdx)].ID, "4");
   model = press(model, {"esc"});
   EXPECT_EQ(model.selectedIdx, 3) << "back on run 4 in the whole list";
 }

@@ -11,17 +11,6 @@
 namespace zelk::dashboard::testing {
 namespace {
 
-std::vector<domain::PipelineRun> manyRuns(int count) {
-  std::vector<domain::PipelineRun> runs;
-  for (int i = 1; i <= count; ++i) {
-    runs.push_back(RunBuilder(std::to_string(i))
-                       .Status("success")
-                       .UpdatedAgo(5min)
-                       .Repository("repo-" + std::to_string(i)));
-  }
-  return runs;
-}
-
 // The lines that begin a row with repo-N, and the lines counting the runs above and below.
 struct Table {
   std::vector<std::string> repos;
@@ -56,7 +45,7 @@ class PagingTest : public DashboardTest, public ::testing::WithParamInterface<Pa
 // 500 runs at height 30: 20 rows fit, 19 once the line above takes one.
 TEST_P(PagingTest, KeysMoveBySomeRowsAndTheLinesCountWhatIsHidden) {
   const PageCase& c = GetParam();
-  Model model = press(feed(readyModel(120, 30), {fetched(manyRuns(500))}), c.keys);
+  Model model = press(feed(readyModel(120, 30), {fetched(namedRuns(500))}), c.keys);
   EXPECT_EQ(model.selectedIdx, c.selected);
   const Table table = tableOf(model);
   ASSERT_FALSE(table.repos.empty());
@@ -161,7 +150,7 @@ TEST_F(DashboardTest, TallScreensScrollBetweenTheHeaderAndTheStatusBar) {
 }
 
 TEST_F(DashboardTest, SelectedRowIsReverseVideoWithoutColourAndUnchangedWithColour) {
-  Model model = feed(readyModel(120, 30), {fetched(manyRuns(3))});
+  Model model = feed(readyModel(120, 30), {fetched(namedRuns(3))});
   model = press(model, {"j"});
   std::vector<std::string> marked;
   for (const std::string& line : linesOf(model.View(kNow, kNoColor))) {

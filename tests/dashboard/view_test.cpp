@@ -91,18 +91,6 @@ TEST_F(ViewTest, EmptyListShowsTheSummaryAndNoRunsFound) {
   EXPECT_EQ(lines[6], "No pipeline runs found");
 }
 
-// Runs whose repository names tell them apart on screen: repo-1, repo-2, ...
-std::vector<domain::PipelineRun> namedRuns(int count) {
-  std::vector<domain::PipelineRun> runs;
-  for (int i = 1; i <= count; ++i) {
-    runs.push_back(RunBuilder(std::to_string(i))
-                       .Status("success")
-                       .UpdatedAgo(5min)
-                       .Repository("repo-" + std::to_string(i)));
-  }
-  return runs;
-}
-
 // The numbers of the repo-N rows on screen, top to bottom, and the closing line if any.
 struct TableOnScreen {
   std::vector<int> rows;
