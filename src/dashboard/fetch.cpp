@@ -9,6 +9,7 @@
 #include "dashboard/messages.hpp"
 #include "dashboard/model.hpp"
 #include "platform/freed_memory.hpp"
+#include "term/message_set.hpp"
 
 namespace zelk::dashboard {
 
@@ -32,7 +33,7 @@ term::Cmd fetchMetrics(std::shared_ptr<const api::Client> client, Get get) {
     } else {
       msg.err = std::move(result.error());
     }
-    return msg;
+    return term::Carry<Msg>(std::move(msg));
   };
 }
 
@@ -80,10 +81,11 @@ term::Cmd Model::fetchRuns() const {
   return [client = client, history = runHistory]() -> term::Msg {
     auto result = client->ListRuns(kRunPeriodDays);
     if (!result) {
-      return fetchRunsMsg{.runs = std::make_shared<const std::vector<domain::PipelineRun>>(),
-                          .err = std::move(result.error())};
+      return term::Carry<Msg>(
+          fetchRunsMsg{.runs = std::make_shared<const std::vector<domain::PipelineRun>>(),
+                       .err = std::move(result.error())});
     }
-    return fetchRunsAnswer(std::move(*result), history, Now());
+    return term::Carry<Msg>(fetchRunsAnswer(std::move(*result), history, Now()));
   };
 }
 
@@ -104,7 +106,7 @@ term::Cmd Model::fetchPerformance() const {
 }
 
 term::Cmd Model::tick() {
-  return term::Tick(std::chrono::seconds(1), []() -> term::Msg { return tickMsg{}; });
+  return term::Tick(std::chrono::seconds(1), [] { return term::Carry<Msg>(tickMsg{}); });
 }
 
 }  // namespace zelk::dashboard

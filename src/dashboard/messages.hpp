@@ -1,9 +1,10 @@
-// The messages the dashboard's own commands deliver back to Update: the one-second tick and
-// the answers of the run-list and metrics fetches.
+// The messages the dashboard's own commands deliver back to Update (the one-second tick and
+// the answers of the run-list and metrics fetches), and Msg, every message Update handles.
 #pragma once
 
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "core/clock.hpp"
@@ -13,6 +14,7 @@
 #include "domain/dora.hpp"
 #include "domain/performance.hpp"
 #include "domain/run.hpp"
+#include "term/message.hpp"
 
 namespace zelk::dashboard {
 
@@ -47,5 +49,11 @@ struct fetchPerformanceMsg {
   std::shared_ptr<const domain::PerformanceMetrics> metrics;
   std::optional<Error> err;
 };
+
+// Every message Update handles: what the loop reads from the terminal, and the answers of the
+// dashboard's commands. Update visits each, so one added here without a handler there fails to
+// compile; the commands answer through term::Carry<Msg>, so none answers outside the set.
+using Msg = std::variant<term::WindowSizeMsg, term::KeyMsg, term::PasteMsg, tickMsg, fetchRunsMsg,
+                         fetchDORAMsg, fetchCostsMsg, fetchPerformanceMsg>;
 
 }  // namespace zelk::dashboard

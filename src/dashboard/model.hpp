@@ -116,7 +116,8 @@ struct Model {
   // The first run-list fetch and the first tick, together.
   term::Cmd Init() const;
 
-  // `now` is when the message arrived: the screens that depend on the time are measured at it.
+  // Handles each of the dashboard's messages (Msg); any other message changes nothing. `now`
+  // is when the message arrived: the screens that depend on the time are measured at it.
   Step Update(const term::Msg& msg, TimePoint now) const;
 
   std::string View(TimePoint now, bool color) const;

@@ -1,14 +1,17 @@
 // The dashboard's start and its step function for every message except keys.
 #include <algorithm>
-#include <any>
+#include <optional>
 #include <utility>
+#include <variant>
 
+#include "core/overloaded.hpp"
 #include "dashboard/failure_alert.hpp"
 #include "dashboard/history.hpp"
 #include "dashboard/messages.hpp"
 #include "dashboard/model.hpp"
 #include "dashboard/query_prompt.hpp"
 #include "domain/run_key.hpp"
+#include "term/message_set.hpp"
 #include "views/filter_warnings.hpp"
 #include "views/run_query.hpp"
 #include "views/runs_table.hpp"
@@ -75,6 +78,18 @@ Step withFetchedRuns(const Model& model, const fetchRunsMsg& msg, TimePoint now)
   return announced(std::move(next), failures);
 }
 
+// The window has a new size: the table's first row and the scroll move as little as keeps
+// the selection and the screen in view.
+Step resized(const Model& model, const term::WindowSizeMsg& size, TimePoint now) {
+  Model next = model;
+  next.width = size.Width;
+  next.height = size.Height;
+  next.ready = true;
+  next.tableTop = next.tableWindow().First;
+  next.scroll = std::min(model.scroll, next.maxScroll(now));
+  return {std::move(next), term::Cmd{}};
+}
+
 // One second passed. Only one run-list fetch is outstanding at a time: while it is, the
 // countdown waits at 0 instead of piling up requests against a slow service.
 Step afterTick(const Model& model) {
@@ -137,34 +152,31 @@ Model WithVisibleRuns(Model model, const domain::SelectedRuns& before) {
 term::Cmd Model::Init() const { return term::Batch({fetchRuns(), tick()}); }
 
 Step Model::Update(const term::Msg& msg, TimePoint now) const {
-  if (const auto* size = std::any_cast<term::WindowSizeMsg>(&msg)) {
-    Model next = *this;
-    next.width = size->Width;
-    next.height = size->Height;
-    next.ready = true;
-    next.tableTop = next.tableWindow().First;
-    next.scroll = std::min(scroll, next.maxScroll(now));
-    return {std::move(next), term::Cmd{}};
-  }
-  if (const auto* key = std::any_cast<term::KeyMsg>(&msg)) return handleKey(key->Key, now);
-  if (const auto* paste = std::any_cast<term::PasteMsg>(&msg)) {
-    if (!queryPromptOpen) return {*this, {}};
-    return {WithPastedQuery(*this, paste->Text), {}};
-  }
-  if (const auto* fetched = std::any_cast<fetchRunsMsg>(&msg)) {
-    return withFetchedRuns(*this, *fetched, now);
-  }
-  if (std::any_cast<tickMsg>(&msg) != nullptr) return afterTick(*this);
-  if (const auto* dora = std::any_cast<fetchDORAMsg>(&msg)) {
-    return {withMetrics(*this, *dora, &Model::doraMetrics), {}};
-  }
-  if (const auto* costs = std::any_cast<fetchCostsMsg>(&msg)) {
-    return {withMetrics(*this, *costs, &Model::costMetrics), {}};
-  }
-  if (const auto* perf = std::any_cast<fetchPerformanceMsg>(&msg)) {
-    return {withMetrics(*this, *perf, &Model::perfMetrics), {}};
-  }
-  return {*this, {}};
+  // The loop carries every message unopened. Only the dashboard's own reach it, from the
+  // terminal and from the dashboard's commands; anything else changes nothing.
+  const std::optional<Msg> opened = term::Open<Msg>(msg);
+  if (!opened) return {*this, {}};
+  return std::visit(
+      Overloaded{
+          [&](const term::WindowSizeMsg& size) { return resized(*this, size, now); },
+          [&](const term::KeyMsg& key) { return handleKey(key.Key, now); },
+          [&](const term::PasteMsg& paste) -> Step {
+            if (!queryPromptOpen) return {*this, {}};
+            return {WithPastedQuery(*this, paste.Text), term::Cmd{}};
+          },
+          [&](const fetchRunsMsg& fetched) { return withFetchedRuns(*this, fetched, now); },
+          [&](const tickMsg&) { return afterTick(*this); },
+          [&](const fetchDORAMsg& dora) -> Step {
+            return {withMetrics(*this, dora, &Model::doraMetrics), term::Cmd{}};
+          },
+          [&](const fetchCostsMsg& costs) -> Step {
+            return {withMetrics(*this, costs, &Model::costMetrics), term::Cmd{}};
+          },
+          [&](const fetchPerformanceMsg& perf) -> Step {
+            return {withMetrics(*this, perf, &Model::perfMetrics), term::Cmd{}};
+          },
+      },
+      *opened);
 }
 
 }  // namespace zelk::dashboard
