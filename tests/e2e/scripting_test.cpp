@@ -24,7 +24,6 @@ namespace {
 
 using testing::ProgramResult;
 using testing::RunBuilder;
-using testing::RunProgram;
 
 // The generated organisation held still, so that a report and its --json see the same data.
 mock::Options frozenService() {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "core/text.hpp"
@@ -30,13 +31,14 @@ constexpr const char* kSha = "9f2c1e7d4b8a6c3e5f7a9b1c2d3e4f5a6b7c8d9e";
 
 // A run of the commit (or of `sha`) with no times, so that what is printed does not depend on
 // the day the test runs.
-domain::PipelineRun runOf(std::string id, std::string provider, std::string repository,
-                          std::string status, std::string sha = kSha) {
-  domain::PipelineRun run = RunBuilder(std::move(id))
-                                .Provider(std::move(provider))
-                                .Repository(std::move(repository))
+domain::PipelineRun runOf(std::string_view id, std::string_view provider,
+                          std::string_view repository, std::string_view status,
+                          std::string_view sha = kSha) {
+  domain::PipelineRun run = RunBuilder(id)
+                                .Provider(provider)
+                                .Repository(repository)
                                 .Pipeline("CI")
-                                .CommitSha(std::move(sha))
+                                .CommitSha(sha)
                                 .Status(status)
                                 .UpdatedAt("")
                                 .DurationMs(0);
@@ -46,11 +48,11 @@ domain::PipelineRun runOf(std::string id, std::string provider, std::string repo
   return run;
 }
 
-domain::PipelineRun web(std::string status) {
-  return runOf("201", "github", "acme/web", std::move(status));
+domain::PipelineRun web(std::string_view status) {
+  return runOf("201", "github", "acme/web", status);
 }
-domain::PipelineRun api(std::string status) {
-  return runOf("202", "gitlab", "acme/api", std::move(status));
+domain::PipelineRun api(std::string_view status) {
+  return runOf("202", "gitlab", "acme/api", status);
 }
 // A run of another commit, which no watch of kSha may pick up.
 domain::PipelineRun otherCommit() {
