@@ -299,6 +299,13 @@ std::string git(const std::filesystem::path& dir, const std::string& args) {
 }
 
 TEST_F(WatchTest, WithoutCommitItWatchesTheHeadOfTheWorkTreeItRunsIn) {
+  // A test run from inside git (a hook, `git rebase -x`) inherits the variables that point git
+  // at that repository; left set, the `git init` below would reinitialise it instead.
+  testing::ScopedEnv env;
+  for (const char* name :
+       {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_COMMON_DIR", "GIT_OBJECT_DIRECTORY"}) {
+    env.Unset(name);
+  }
   testing::TempDir repo;
   git(repo.Path(), "init -q");
   git(repo.Path(), "commit -q --allow-empty -m first");
