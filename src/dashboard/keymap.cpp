@@ -155,7 +155,7 @@ Step openQueryPrompt(const Model& model, TimePoint) {
   Model next = model;
   next.queryPromptOpen = true;
   // The list is prepared for searching now, before the first key is typed.
-  return {WithVisibleRuns(std::move(next), model.visibleRuns), {}};
+  return {WithVisibleRuns(std::move(next), model.visibleRuns), term::Cmd{}};
 }
 
 // The typed filter first, then the one the command line started with: each esc takes back
@@ -169,7 +169,7 @@ Step clearFilter(const Model& model, TimePoint) {
   } else {
     return unchanged(model);
   }
-  return {WithVisibleRuns(std::move(next), model.visibleRuns), {}};
+  return {WithVisibleRuns(std::move(next), model.visibleRuns), term::Cmd{}};
 }
 
 // Key columns of the help line are 15 wide with at least three blanks after the keys. Counted

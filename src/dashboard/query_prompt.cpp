@@ -47,8 +47,8 @@ Step QueryPromptKey(const Model& model, const std::string& key) {
     closed.queryPromptOpen = false;
     return {std::move(closed), term::Cmd{}};
   }
-  if (key == "backspace") return {withQuery(model, withoutLastCharacter(model.query)), {}};
-  if (isTypedCharacter(key)) return {withQuery(model, model.query + key), {}};
+  if (key == "backspace") return {withQuery(model, withoutLastCharacter(model.query)), term::Cmd{}};
+  if (isTypedCharacter(key)) return {withQuery(model, model.query + key), term::Cmd{}};
   return {model, {}};
 }
 
