@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "domain/costs.hpp"
@@ -12,37 +14,54 @@
 #include "domain/inventory.hpp"
 #include "domain/performance.hpp"
 #include "domain/run.hpp"
+#include "domain/wire_members.hpp"
 #include "wire/json_writer.hpp"
 
 namespace zelk::wire {
 
-// A run's members in the service's order, from any record with a run's field names. Each
-// holder of runs keeps their times its own way (a decoded run as the texts received, the
+// Writes `record` as an object of the members its wire table lists, in that order. Each
+// holder of records keeps their times its own way (a decoded run as the texts received, the
 // local service as instants), so `time(json, name, value)` writes each time member.
-template <class Run, class WriteTime>
-void WriteRun(JsonWriter& json, const Run& run, WriteTime time) {
-  json.BeginObject()
-      .Member("id", run.ID)
-      .Member("internalId", run.InternalID)
-      .Member("provider", run.Provider)
-      .Member("repository", run.Repository)
-      .Member("pipeline", run.Pipeline)
-      .Member("branch", run.Branch)
-      .Member("commit", run.Commit)
-      .Member("commitSha", run.CommitSha);
-  time(json, "commitTimestamp", run.CommitTimestamp);
-  json.Member("status", run.Status).Member("trigger", run.Trigger);
-  time(json, "startedAt", run.StartedAt);
-  time(json, "updatedAt", run.UpdatedAt);
-  json.Member("url", run.URL).Member("durationMs", run.DurationMs);
-  json.Key("jobs").BeginArray();
-  for (const auto& job : run.Jobs) {
-    json.BeginObject().Member("name", job.Name).Member("status", job.Status);
-    time(json, "startedAt", job.StartedAt);
-    time(json, "updatedAt", job.UpdatedAt);
-    json.EndObject();
+template <domain::HasWireMembers Record, class WriteTime>
+void WriteMembers(JsonWriter& json, const Record& record, const WriteTime& time);
+
+namespace detail {
+
+// A member that is not a time: a record or a list of records by their own tables, any other
+// value as the writer writes its type.
+template <class Value, class WriteTime>
+void writeValue(JsonWriter& json, std::string_view name, const Value& value,
+                const WriteTime& time) {
+  if constexpr (domain::HasWireMembers<Value>) {
+    json.Key(name);
+    WriteMembers(json, value, time);
+  } else if constexpr (requires { requires domain::HasWireMembers<typename Value::value_type>; }) {
+    json.Key(name).BeginArray();
+    for (const auto& item : value) WriteMembers(json, item, time);
+    json.EndArray();
+  } else {
+    json.Member(name, value);
   }
-  json.EndArray().EndObject();
+}
+
+template <class Record, class T, bool IsTime, class WriteTime>
+void writeMember(JsonWriter& json, const Record& record,
+                 const domain::WireMember<Record, T, IsTime>& member, const WriteTime& time) {
+  if constexpr (IsTime) {
+    time(json, member.Name, record.*member.Field);
+  } else {
+    writeValue(json, member.Name, record.*member.Field, time);
+  }
+}
+
+}  // namespace detail
+
+template <domain::HasWireMembers Record, class WriteTime>
+void WriteMembers(JsonWriter& json, const Record& record, const WriteTime& time) {
+  json.BeginObject();
+  std::apply([&](const auto&... member) { (detail::writeMember(json, record, member, time), ...); },
+             domain::WireMembers<Record>::kList);
+  json.EndObject();
 }
 
 // A run's times are the texts received; a time the service left out is null.

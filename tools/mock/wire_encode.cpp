@@ -1,8 +1,17 @@
 #include "wire_encode.hpp"
 
+#include "domain/wire_members.hpp"
 #include "timestamp.hpp"
 #include "wire/json_writer.hpp"
 #include "wire/records_json.hpp"
+
+// The dataset's views of runs and jobs carry the records' field names.
+template <>
+struct zelk::domain::WireMembers<zelk::mock::JobView>
+    : zelk::domain::JobWireMembers<zelk::mock::JobView> {};
+template <>
+struct zelk::domain::WireMembers<zelk::mock::RunView>
+    : zelk::domain::RunWireMembers<zelk::mock::RunView> {};
 
 namespace zelk::mock {
 
@@ -26,7 +35,7 @@ void timestampMember(JsonWriter& json, std::string_view name, Millis time) {
 }
 
 // The dataset's own view of a run, whose times are instants rather than texts.
-void Write(JsonWriter& json, const RunView& run) { wire::WriteRun(json, run, timestampMember); }
+void Write(JsonWriter& json, const RunView& run) { wire::WriteMembers(json, run, timestampMember); }
 
 template <class T>
 std::string envelope(const T& data, std::size_t expectedSize) {
