@@ -6,8 +6,8 @@
 #include "commands/runs.hpp"
 #include "in_process.hpp"
 #include "mock/mock_server.hpp"
-#include "style/styled_text.hpp"
 #include "support/run_builder.hpp"
+#include "support/styled_text.hpp"
 
 namespace zelk::commands {
 namespace {

@@ -23,9 +23,9 @@
 #include "dashboard/messages.hpp"
 #include "dashboard/model.hpp"
 #include "domain/run.hpp"
-#include "runs_answer.hpp"
-#include "style/styled_text.hpp"
 #include "support/run_builder.hpp"
+#include "support/runs_answer.hpp"
+#include "support/styled_text.hpp"
 #include "term/message.hpp"
 #include "tools/mock/mock_server.hpp"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "dashboard/runs_answer.hpp"
 #include "support/pty_terminal.hpp"
 #include "support/run_builder.hpp"
+#include "support/runs_answer.hpp"
 #include "support/scoped_env.hpp"
 #include "tools/mock/mock_server.hpp"
 

@@ -11,7 +11,7 @@
 
 #include "dashboard/keymap.hpp"
 #include "dashboard_e2e.hpp"
-#include "run_program.hpp"
+#include "support/run_program.hpp"
 
 namespace zelk::dashboard::e2e {
 namespace {

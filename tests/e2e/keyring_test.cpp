@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "e2e/run_program.hpp"
 #include "mock/mock_server.hpp"
 #include "platform/credential_store.hpp"
 #include "support/private_keyring.hpp"
+#include "support/run_program.hpp"
 #include "support/scoped_env.hpp"
 
 namespace zelk::e2e {

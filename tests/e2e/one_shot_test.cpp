@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "e2e/run_program.hpp"
 #include "mock/mock_server.hpp"
 #include "style/width.hpp"
 #include "support/pty_terminal.hpp"
+#include "support/run_program.hpp"
 #include "support/scoped_env.hpp"
 
 namespace zelk::e2e {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "e2e/run_program.hpp"
 #include "style/width.hpp"
 #include "support/pty_terminal.hpp"
+#include "support/run_program.hpp"
 #include "support/scoped_env.hpp"
 #include "tools/mock/mock_server.hpp"
 

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "e2e/run_program.hpp"
 #include "mock/mock_server.hpp"
 #include "support/pty_terminal.hpp"
+#include "support/run_program.hpp"
 #include "support/scoped_env.hpp"
 
 namespace zelk::e2e {

@@ -13,11 +13,11 @@
 #include <thread>
 
 #include "core/text.hpp"
-#include "e2e/run_program.hpp"
 #include "e2e/service_fixture.hpp"
 #include "mock/mock_server.hpp"
 #include "support/pty_terminal.hpp"
 #include "support/run_builder.hpp"
+#include "support/run_program.hpp"
 #include "support/scoped_env.hpp"
 #include "wire/records_json.hpp"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "style/palette.hpp"
-#include "style/styled_text.hpp"
 #include "style/width.hpp"
+#include "support/styled_text.hpp"
 
 namespace zelk::style {
 namespace {

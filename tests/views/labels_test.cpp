@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "style/cell_reader.hpp"
-#include "style/styled_text.hpp"
+#include "support/styled_text.hpp"
 
 namespace zelk::views {
 namespace {

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "style/styled_text.hpp"
+#include "support/styled_text.hpp"
 #include "views/cost_report.hpp"
 #include "views/dora_report.hpp"
 #include "views/performance_report.hpp"

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "style/styled_text.hpp"
 #include "style/width.hpp"
 #include "support/run_builder.hpp"
+#include "support/styled_text.hpp"
 
 namespace zelk::views {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "style/palette.hpp"
-#include "style/styled_text.hpp"
 #include "style/width.hpp"
+#include "support/styled_text.hpp"
 
 namespace zelk::views {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "style/styled_text.hpp"
+#include "support/styled_text.hpp"
 
 namespace zelk::views {
 namespace {

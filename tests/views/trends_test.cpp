@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "style/palette.hpp"
-#include "style/styled_text.hpp"
 #include "support/run_builder.hpp"
+#include "support/styled_text.hpp"
 
 namespace zelk::views {
 namespace {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <utility>
 
-#include "e2e/run_program.hpp"
 #include "mock/mock_server.hpp"
+#include "support/run_program.hpp"
 #include "support/scoped_env.hpp"
 
 namespace zelk::windows {

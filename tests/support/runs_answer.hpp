@@ -1,5 +1,5 @@
 // The identities of runs and the service's JSON answer that carries them, for the dashboard's
-// tests; the runs themselves come from the shared RunBuilder.
+// tests in process and end to end; the runs themselves come from the shared RunBuilder.
 #pragma once
 
 #include <fmt/chrono.h>
