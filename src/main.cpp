@@ -1,7 +1,5 @@
 // The zelk entry point: builds the command tree, runs it over the arguments, prints the one
 // error line and decides the exit status.
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -55,11 +53,11 @@ int main(int argc, char** argv) {
       .In = std::cin,
       .Out = out,
       .Err = std::cerr,
-      .StdinIsTerminal = zelk::platform::IsTerminal(STDIN_FILENO),
-      .StdoutIsTerminal = zelk::platform::IsTerminal(STDOUT_FILENO),
+      .StdinIsTerminal = zelk::platform::IsTerminal(zelk::platform::kStandardInput),
+      .StdoutIsTerminal = zelk::platform::IsTerminal(zelk::platform::kStandardOutput),
   };
   io.Color = zelk::style::DecideColor(io.StdoutIsTerminal && escapeSequences, std::getenv);
-  const auto terminalSize = zelk::platform::TerminalSizeOf(STDOUT_FILENO);
+  const auto terminalSize = zelk::platform::TerminalSizeOf(zelk::platform::kStandardOutput);
   io.Columns = zelk::commands::ReportColumns(
       io.StdoutIsTerminal, zelk::platform::EnvironmentValue("COLUMNS"),
       terminalSize ? std::optional<int>(terminalSize->Columns) : std::nullopt);

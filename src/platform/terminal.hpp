@@ -6,6 +6,11 @@
 
 namespace zelk::platform {
 
+// Standard input's and output's descriptors, the same numbers on both platforms (the C
+// runtime's on Windows), so that asking about them takes no system header.
+inline constexpr int kStandardInput = 0;
+inline constexpr int kStandardOutput = 1;
+
 bool IsTerminal(int fd);
 
 struct TerminalSize {
