@@ -14,7 +14,6 @@
 #include "dashboard/model.hpp"
 #include "term/program.hpp"
 #include "views/filter.hpp"
-#include "window/spawn_dashboard.hpp"
 
 namespace zelk::commands {
 
@@ -23,6 +22,10 @@ namespace {
 std::string longDescription() {
   return "Real-time pipeline monitoring dashboard.\n\n" + dashboard::KeysHelp();
 }
+
+// Opening the dashboard in a terminal window of its own is a desktop feature of macOS, which
+// this build refuses whatever --position and --pin say.
+Result<> spawnDashboardWindow() { return Fail("window management requires macOS"); }
 
 struct DashboardFlags {
   bool NewWindow = false;
@@ -82,7 +85,7 @@ Command NewDashboardCmd() {
   cmd.App->add_flag("--notify", flags->Notify,
                     "Ring the bell and send a desktop notification when runs newly fail");
   cmd.Run = [flags](IO& io, const Args&) -> Result<> {
-    if (flags->NewWindow) return window::SpawnDashboard(flags->Position, flags->Pin);
+    if (flags->NewWindow) return spawnDashboardWindow();
     if (auto commit = CheckCommit(flags->Filter); !commit) return Fail(commit.error());
     Result<config::Config> cfg = config::Load();
     if (!cfg) return Fail(cfg.error());
