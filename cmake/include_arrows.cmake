@@ -4,7 +4,7 @@
 # Files directly in SOURCE_DIR (main.cpp) wire the whole tree and may include anything.
 
 # Bottom to top: each module may include its own headers and those of the modules before it.
-set(modules core platform domain wire config api style views term dashboard commands)
+set(modules core platform domain wire config api style views term dashboard cli commands)
 
 if(NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "include arrows: SOURCE_DIR '${SOURCE_DIR}' is not a directory")

@@ -6,12 +6,12 @@
 #include <optional>
 #include <thread>
 
+#include "cli/exit_kinds.hpp"
+#include "cli/io.hpp"
+#include "cli/pager_command.hpp"
+#include "cli/report_columns.hpp"
 #include "commands/desktop_start.hpp"
-#include "commands/exit_kinds.hpp"
 #include "commands/failure_recording_buffer.hpp"
-#include "commands/io.hpp"
-#include "commands/pager_command.hpp"
-#include "commands/report_columns.hpp"
 #include "commands/root.hpp"
 #include "platform/command_line.hpp"
 #include "platform/console_output.hpp"
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
            .Wait = [](std::chrono::seconds time) { std::this_thread::sleep_for(time); }})) {
     finish(1);
   }
-  zelk::commands::IO io{
+  zelk::cli::IO io{
       .In = std::cin,
       .Out = out,
       .Err = std::cerr,
@@ -58,26 +58,26 @@ int main(int argc, char** argv) {
   };
   io.Color = zelk::style::DecideColor(io.StdoutIsTerminal && escapeSequences, std::getenv);
   const auto terminalSize = zelk::platform::TerminalSizeOf(zelk::platform::kStandardOutput);
-  io.Columns = zelk::commands::ReportColumns(
+  io.Columns = zelk::cli::ReportColumns(
       io.StdoutIsTerminal, zelk::platform::EnvironmentValue("COLUMNS"),
       terminalSize ? std::optional<int>(terminalSize->Columns) : std::nullopt);
   if (io.StdoutIsTerminal && terminalSize) {
     io.Rows = terminalSize->Rows;
-    io.Pager = zelk::commands::PagerCommand(zelk::platform::EnvironmentEntry("ZELK_PAGER"),
-                                            zelk::platform::EnvironmentValue("PAGER"),
-                                            zelk::platform::PagerOnPath("less"));
+    io.Pager = zelk::cli::PagerCommand(zelk::platform::EnvironmentEntry("ZELK_PAGER"),
+                                       zelk::platform::EnvironmentValue("PAGER"),
+                                       zelk::platform::PagerOnPath("less"));
   }
 
-  const zelk::commands::Args args = zelk::platform::CommandLineArguments(argc, argv);
+  const zelk::cli::Args args = zelk::platform::CommandLineArguments(argc, argv);
   auto result =
       zelk::commands::Execute(zelk::commands::NewRootCmdFor(args, ZELK_VERSION), args, io);
   out.flush();
   if (!result) {
     // ctrl+c while watching: the user knows why it stopped, and 130 is what shells report
     // for an interrupted command.
-    if (result.error().As<zelk::commands::Interrupted>() != nullptr) finish(130);
+    if (result.error().As<zelk::cli::Interrupted>() != nullptr) finish(130);
     std::cerr << result.error().Text() << "\n";
-    finish(result.error().As<zelk::commands::TimedOut>() != nullptr ? 124 : 1);
+    finish(result.error().As<zelk::cli::TimedOut>() != nullptr ? 124 : 1);
   }
   // A report that never reached its destination (a full disk, a closed pipe) is a failure.
   if (!out.good()) {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "api/client.hpp"
-#include "commands/background.hpp"
+#include "cli/background.hpp"
 #include "commands/new_client.hpp"
 #include "commands/run_filter_flags.hpp"
 #include "config/config.hpp"
@@ -16,6 +16,14 @@
 #include "views/filter.hpp"
 
 namespace zelk::commands {
+
+using cli::Args;
+
+using cli::Command;
+using cli::IO;
+
+using cli::LearnBackground;
+using cli::NewCommand;
 
 namespace {
 

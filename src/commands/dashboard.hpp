@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "commands/command.hpp"
+#include "cli/command.hpp"
 
 namespace zelk::commands {
 
@@ -11,6 +11,6 @@ namespace zelk::commands {
 inline constexpr std::string_view kDashboardUse = "dashboard";
 inline constexpr std::string_view kDashboardShort = "Live TUI dashboard";
 
-Command NewDashboardCmd();
+cli::Command NewDashboardCmd();
 
 }  // namespace zelk::commands

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "commands/json_flag.hpp"
+#include "cli/json_flag.hpp"
+#include "cli/number_flags.hpp"
+#include "cli/report_output.hpp"
 #include "commands/new_client.hpp"
-#include "commands/number_flags.hpp"
-#include "commands/report_output.hpp"
 #include "commands/runs.hpp"
 #include "core/clock.hpp"
 #include "domain/insights.hpp"
@@ -16,6 +16,27 @@
 #include "wire/insights_json.hpp"
 
 namespace zelk::commands {
+
+using cli::AddIntegerOption;
+
+using cli::AddJsonFlag;
+using cli::AddNoPagerFlag;
+
+using cli::Args;
+using cli::CheckJsonFields;
+
+using cli::Command;
+using cli::IO;
+
+using cli::JsonFlag;
+using cli::NewCommand;
+
+using cli::PrintJson;
+using cli::ReportOutput;
+
+using cli::kWholeDays;
+using cli::TextsFor;
+
 namespace {
 
 struct InsightsFlags {

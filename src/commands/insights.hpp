@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "commands/command.hpp"
+#include "cli/command.hpp"
 
 namespace zelk::commands {
 
@@ -12,6 +12,6 @@ inline constexpr std::string_view kInsightsUse = "insights";
 inline constexpr std::string_view kInsightsShort =
     "Show flaky pipelines, failing and slowest jobs, and slowing pipelines";
 
-Command NewInsightsCmd();
+cli::Command NewInsightsCmd();
 
 }  // namespace zelk::commands

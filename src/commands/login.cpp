@@ -12,6 +12,13 @@
 #include "platform/no_echo.hpp"
 
 namespace zelk::commands {
+
+using cli::Args;
+
+using cli::Command;
+using cli::IO;
+
+using cli::NewCommand;
 namespace {
 
 // The prompt and one line of input, line break required. On a terminal, echo goes off

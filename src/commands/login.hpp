@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "api/key_mask.hpp"
-#include "commands/command.hpp"
-#include "commands/io.hpp"
+#include "cli/command.hpp"
+#include "cli/io.hpp"
 #include "config/stored_key.hpp"
 #include "core/error.hpp"
 
@@ -20,12 +20,12 @@ using api::kKeyPrefix;
 inline constexpr std::string_view kLoginUse = "login";
 inline constexpr std::string_view kLoginShort = "Authenticate with Zelkora";
 
-Command NewLoginCmd();
+cli::Command NewLoginCmd();
 
 // The dialogue itself, checking the key at the configuration's api_url, where the commands
 // will send it, or at `builtInURL` when the file names none: the command passes the built-in
 // service address, tests a local service's in its place.
-Result<> runLogin(IO& io, const std::string& builtInURL,
+Result<> runLogin(cli::IO& io, const std::string& builtInURL,
                   config::KeyStorage storage = config::KeyStorage::SystemStoreFirst);
 
 }  // namespace zelk::commands

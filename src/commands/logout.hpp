@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "commands/command.hpp"
+#include "cli/command.hpp"
 
 namespace zelk::commands {
 
@@ -12,6 +12,6 @@ namespace zelk::commands {
 inline constexpr std::string_view kLogoutUse = "logout";
 inline constexpr std::string_view kLogoutShort = "Remove your stored API key";
 
-Command NewLogoutCmd();
+cli::Command NewLogoutCmd();
 
 }  // namespace zelk::commands

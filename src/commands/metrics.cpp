@@ -6,16 +6,37 @@
 
 #include "api/client.hpp"
 #include "api/metrics_filter.hpp"
-#include "commands/json_flag.hpp"
+#include "cli/json_flag.hpp"
+#include "cli/number_flags.hpp"
+#include "cli/report_output.hpp"
 #include "commands/new_client.hpp"
-#include "commands/number_flags.hpp"
-#include "commands/report_output.hpp"
 #include "views/cost_report.hpp"
 #include "views/dora_report.hpp"
 #include "views/filter_warnings.hpp"
 #include "views/performance_report.hpp"
 
 namespace zelk::commands {
+
+using cli::AddIntegerOption;
+
+using cli::AddJsonFlag;
+using cli::AddNoPagerFlag;
+
+using cli::Args;
+using cli::CheckJsonFields;
+
+using cli::Command;
+using cli::IO;
+
+using cli::JsonFlag;
+using cli::NewCommand;
+
+using cli::PrintJson;
+using cli::ReportOutput;
+
+using cli::kWholeDays;
+using cli::TextsFor;
+
 namespace {
 
 template <class Record>

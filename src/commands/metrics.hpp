@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "commands/command.hpp"
+#include "cli/command.hpp"
 
 namespace zelk::commands {
 
@@ -16,8 +16,8 @@ inline constexpr std::string_view kCostsShort = "Show cost analysis";
 inline constexpr std::string_view kPerformanceUse = "performance";
 inline constexpr std::string_view kPerformanceShort = "Show pipeline performance analysis";
 
-Command NewDORACmd();
-Command NewCostsCmd();
-Command NewPerformanceCmd();
+cli::Command NewDORACmd();
+cli::Command NewCostsCmd();
+cli::Command NewPerformanceCmd();
 
 }  // namespace zelk::commands

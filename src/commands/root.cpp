@@ -8,21 +8,46 @@
 #include <string_view>
 #include <utility>
 
-#include "commands/completion.hpp"
+#include "cli/completion.hpp"
+#include "cli/help.hpp"
+#include "cli/json_flag.hpp"
+#include "cli/number_flags.hpp"
+#include "cli/parsed.hpp"
+#include "cli/unknown_command.hpp"
 #include "commands/dashboard.hpp"
-#include "commands/help.hpp"
 #include "commands/insights.hpp"
-#include "commands/json_flag.hpp"
 #include "commands/login.hpp"
 #include "commands/logout.hpp"
 #include "commands/metrics.hpp"
-#include "commands/number_flags.hpp"
-#include "commands/parsed.hpp"
 #include "commands/runs.hpp"
-#include "commands/unknown_command.hpp"
 #include "commands/watch.hpp"
 
 namespace zelk::commands {
+
+using cli::AddSubcommands;
+
+using cli::Args;
+using cli::Command;
+
+using cli::HelpRequested;
+using cli::IO;
+
+using cli::InvalidFlagValue;
+using cli::NewCommand;
+
+using cli::NewCompletionCmd;
+using cli::PositionalArgs;
+
+using cli::RenderHelp;
+using cli::UnknownCommand;
+
+using cli::VersionRequested;
+using cli::WithJsonFieldsJoined;
+
+using cli::kCompletionShort;
+using cli::kCompletionUse;
+
+using cli::kVersionFlag;
 namespace {
 
 constexpr std::string_view kRootLong =

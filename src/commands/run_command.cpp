@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 
-#include "commands/json_flag.hpp"
+#include "cli/json_flag.hpp"
+#include "cli/number_flags.hpp"
+#include "cli/report_output.hpp"
 #include "commands/new_client.hpp"
-#include "commands/number_flags.hpp"
-#include "commands/report_output.hpp"
 #include "commands/run_watch.hpp"
 #include "commands/runs.hpp"
 #include "core/clock.hpp"
@@ -18,6 +18,30 @@
 #include "views/runs_table.hpp"
 
 namespace zelk::commands {
+
+using cli::AddJsonFlag;
+
+using cli::AddNoPagerFlag;
+using cli::AddNumberOption;
+
+using cli::Args;
+using cli::CheckJsonFields;
+
+using cli::Command;
+using cli::ExactArgs;
+
+using cli::InvalidFlagValue;
+using cli::IO;
+
+using cli::JsonFlag;
+using cli::NewCommand;
+
+using cli::PrintJson;
+using cli::ReportOutput;
+
+using cli::kPositiveSeconds;
+using cli::TextsFor;
+
 namespace {
 
 struct RunFlags {

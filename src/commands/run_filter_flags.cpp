@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
-#include "commands/number_flags.hpp"
+#include "cli/number_flags.hpp"
 
 namespace zelk::commands {
+
+using cli::InvalidFlagValue;
+
 namespace {
 
 constexpr std::size_t kShortestCommitPrefix = 7;

@@ -6,10 +6,10 @@
 #include <memory>
 #include <utility>
 
-#include "commands/json_flag.hpp"
+#include "cli/json_flag.hpp"
+#include "cli/number_flags.hpp"
+#include "cli/report_output.hpp"
 #include "commands/new_client.hpp"
-#include "commands/number_flags.hpp"
-#include "commands/report_output.hpp"
 #include "commands/run_filter_flags.hpp"
 #include "core/clock.hpp"
 #include "core/text.hpp"
@@ -18,6 +18,30 @@
 #include "views/runs_table.hpp"
 
 namespace zelk::commands {
+
+using cli::AddIntegerOption;
+
+using cli::AddJsonFlag;
+using cli::AddNoPagerFlag;
+
+using cli::Args;
+using cli::CheckJsonFields;
+
+using cli::Command;
+using cli::IO;
+
+using cli::InvalidFlagValue;
+using cli::JsonFlag;
+
+using cli::NewCommand;
+using cli::PrintJson;
+
+using cli::ReportOutput;
+using cli::TextsFor;
+
+using cli::kPositiveCount;
+using cli::kWholeDays;
+
 namespace {
 
 struct RunsFlags {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/command.hpp"
+#include "cli/command.hpp"
 #include "commands/run_filter_flags.hpp"
 #include "domain/run.hpp"
 
@@ -22,10 +22,10 @@ inline constexpr std::string_view kConnectionsShort = "List connected CI/CD prov
 inline constexpr std::string_view kReposUse = "repos";
 inline constexpr std::string_view kReposShort = "List repositories";
 
-Command NewRunsCmd();
-Command NewRunCmd();
-Command NewConnectionsCmd();
-Command NewReposCmd();
+cli::Command NewRunsCmd();
+cli::Command NewRunCmd();
+cli::Command NewConnectionsCmd();
+cli::Command NewReposCmd();
 
 // The runs whose status, provider and branch equal the filters exactly, whose repository
 // contains the repository filter and whose commit SHA starts with the commit filter in any

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/exit_kinds.hpp"
+#include "cli/json_flag.hpp"
+#include "cli/number_flags.hpp"
 #include "commands/commit_watch.hpp"
-#include "commands/exit_kinds.hpp"
-#include "commands/json_flag.hpp"
 #include "commands/new_client.hpp"
-#include "commands/number_flags.hpp"
 #include "commands/run_filter_flags.hpp"
 #include "commands/run_watch.hpp"
 #include "core/rounding.hpp"
@@ -24,6 +24,25 @@
 #include "views/commit_watch.hpp"
 
 namespace zelk::commands {
+
+using cli::AddJsonFlag;
+
+using cli::AddNumberOption;
+using cli::Args;
+
+using cli::CheckJsonFields;
+using cli::Command;
+
+using cli::InvalidFlagValue;
+using cli::IO;
+
+using cli::JsonFlag;
+using cli::NewCommand;
+
+using cli::PrintJson;
+using cli::TimedOut;
+
+using cli::kPositiveSeconds;
 namespace {
 
 using std::chrono::milliseconds;

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "commands/command.hpp"
+#include "cli/command.hpp"
 
 namespace zelk::commands {
 
@@ -13,6 +13,6 @@ inline constexpr std::string_view kWatchUse = "watch";
 inline constexpr std::string_view kWatchShort =
     "Wait for every run of a commit and exit with its outcome";
 
-Command NewWatchCmd();
+cli::Command NewWatchCmd();
 
 }  // namespace zelk::commands

@@ -6,11 +6,14 @@
 #include <thread>
 #include <vector>
 
-#include "commands/exit_kinds.hpp"
+#include "cli/exit_kinds.hpp"
 #include "platform/event_wait.hpp"
 #include "platform/termination.hpp"
 
 namespace zelk::commands {
+
+using cli::Interrupted;
+
 namespace {
 
 using std::chrono::milliseconds;

@@ -10,6 +10,9 @@
 #include "support/styled_text.hpp"
 
 namespace zelk::commands {
+
+using cli::Args;
+
 namespace {
 
 using zelk::testing::kColor;

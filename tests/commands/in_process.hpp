@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "commands/io.hpp"
+#include "cli/io.hpp"
 #include "commands/root.hpp"
 #include "support/private_keyring.hpp"
 #include "support/scoped_env.hpp"
@@ -49,11 +49,11 @@ class InProcessTest : public ::testing::Test {
 
   // Runs `zelk <args>` with `input` on standard input, its output coloured when `color` is on
   // (as main decides for a terminal that takes colour).
-  static Outcome run(const Args& args, const std::string& input = "", bool color = false) {
+  static Outcome run(const cli::Args& args, const std::string& input = "", bool color = false) {
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    IO io{.In = in, .Out = out, .Err = err, .Color = color};
+    cli::IO io{.In = in, .Out = out, .Err = err, .Color = color};
     auto result = Execute(NewRootCmdFor(args, ZELK_VERSION), args, io);
     return {out.str(), err.str(), result ? "" : result.error().Text(), result.has_value()};
   }

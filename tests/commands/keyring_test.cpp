@@ -13,6 +13,9 @@
 #include "support/private_keyring.hpp"
 
 namespace zelk::commands {
+
+using cli::IO;
+
 namespace {
 
 constexpr std::string_view kKey = "zk_live_4f9a2c";

@@ -12,6 +12,9 @@
 #include "mock/mock_server.hpp"
 
 namespace zelk::commands {
+
+using cli::IO;
+
 namespace {
 
 constexpr std::string_view kGoodKey = "zk_live_4f9a2c";

@@ -1,17 +1,26 @@
 // The manual pages written from the command tree: one per command, with the same usage line,
 // description and flags as its help, in roff that prints the text as written.
-#include "commands/man_page.hpp"
+#include "cli/man_page.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
-#include "commands/help.hpp"
+#include "cli/help.hpp"
 #include "commands/root.hpp"
 #include "in_process.hpp"
 
 namespace zelk::commands {
+
+using cli::Args;
+
+using cli::Command;
+using cli::ManPage;
+
+using cli::ManPages;
+using cli::NewCommand;
+
 namespace {
 
 const ManPage* findPage(const std::vector<ManPage>& pages, const std::string& fileName) {

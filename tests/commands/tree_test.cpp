@@ -11,6 +11,12 @@
 #include "in_process.hpp"
 
 namespace zelk::commands {
+
+using cli::Args;
+
+using cli::Command;
+using cli::IO;
+
 namespace {
 
 const std::string kRootHelp = R"(A CLI for monitoring CI/CD pipelines via Zelkora.

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "commands/man_page.hpp"
+#include "cli/man_page.hpp"
 #include "commands/root.hpp"
 
 int main(int argc, char** argv) {
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const auto& page :
-       zelk::commands::ManPages(zelk::commands::NewRootCmd(ZELK_VERSION), ZELK_VERSION)) {
+       zelk::cli::ManPages(zelk::commands::NewRootCmd(ZELK_VERSION), ZELK_VERSION)) {
     const std::filesystem::path file = dir / page.FileName;
     std::ofstream out(file, std::ios::binary);
     out << page.Text;
