@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "api/cleaning/utf8_repair.hpp"
 #include "api/decode.hpp"
-#include "api/utf8_repair.hpp"
 #include "checks.hpp"
 #include "rendered.hpp"
 

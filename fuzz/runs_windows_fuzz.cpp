@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "api/decode.hpp"
-#include "api/json_fields.hpp"
-#include "api/json_reader.hpp"
-#include "api/record_schemas.hpp"
-#include "api/response_body.hpp"
+#include "api/http/response_body.hpp"
+#include "api/json/json_fields.hpp"
+#include "api/json/json_reader.hpp"
+#include "api/json/record_schemas.hpp"
 #include "checks.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "api/sanitize.hpp"
-#include "api/utf8_repair.hpp"
+#include "api/cleaning/sanitize.hpp"
+#include "api/cleaning/utf8_repair.hpp"
 #include "checks.hpp"
 #include "style/width.hpp"
 #include "views/format.hpp"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "api/decode.hpp"
-#include "api/http_get.hpp"
+#include "api/http/http_get.hpp"
+#include "api/http/response_body.hpp"
 #include "api/metrics_filter.hpp"
-#include "api/response_body.hpp"
 #include "core/error.hpp"
 #include "domain/costs.hpp"
 #include "domain/dora.hpp"

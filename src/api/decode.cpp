@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "api/json_fields.hpp"
-#include "api/record_schemas.hpp"
-#include "api/utf8_repair.hpp"
+#include "api/cleaning/utf8_repair.hpp"
+#include "api/json/json_fields.hpp"
+#include "api/json/record_schemas.hpp"
 
 namespace zelk::api {
 namespace {

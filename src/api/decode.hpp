@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "api/response_body.hpp"
+#include "api/http/response_body.hpp"
 #include "core/error.hpp"
 #include "domain/costs.hpp"
 #include "domain/dora.hpp"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "api/sanitize.hpp"
+#include "api/cleaning/sanitize.hpp"
 #include "platform/notifier.hpp"
 #include "platform/process.hpp"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "api/sanitize.hpp"
+#include "api/cleaning/sanitize.hpp"
 #include "core/text.hpp"
 #include "style/style.hpp"
 

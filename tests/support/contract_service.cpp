@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "api/http_get.hpp"
+#include "api/http/http_get.hpp"
 #include "api/query.hpp"
 #include "core/text.hpp"
 

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "api/json_reader.hpp"
+#include "api/json/json_reader.hpp"
 #include "core/text.hpp"
 #include "domain/record_arena.hpp"
 #include "domain/text.hpp"

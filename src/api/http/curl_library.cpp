@@ -1,4 +1,4 @@
-#include "api/curl_library.hpp"
+#include "api/http/curl_library.hpp"
 
 #include <fmt/format.h>
 

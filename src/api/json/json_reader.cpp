@@ -1,4 +1,4 @@
-#include "api/json_reader.hpp"
+#include "api/json/json_reader.hpp"
 
 #include <fmt/format.h>
 

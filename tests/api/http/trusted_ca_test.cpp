@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "api/http_get.hpp"
+#include "api/http/http_get.hpp"
 #include "support/scoped_env.hpp"
 
 namespace zelk::api {

@@ -10,9 +10,9 @@
 #include <optional>
 #include <string_view>
 
-#include "api/body_receiver.hpp"
-#include "api/gzip_inflater.hpp"
-#include "api/http_get.hpp"
+#include "api/http/body_receiver.hpp"
+#include "api/http/gzip_inflater.hpp"
+#include "api/http/http_get.hpp"
 #include "core/text.hpp"
 #include "platform/system_error_windows.hpp"
 #include "platform/wide_text_windows.hpp"

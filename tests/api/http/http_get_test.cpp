@@ -1,7 +1,7 @@
 // The transport's contract, the same for every HTTP backend: this suite runs against the one
 // the build links (libcurl here, WinHTTP in the Windows build under wine), with its services
 // in zelk-contract-server, a process of the build machine.
-#include "api/http_get.hpp"
+#include "api/http/http_get.hpp"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>

@@ -1,4 +1,4 @@
-#include "api/utf8_repair.hpp"
+#include "api/cleaning/utf8_repair.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "api/response_body.hpp"
+#include "api/http/response_body.hpp"
 
 #include <algorithm>
 #include <cstdlib>

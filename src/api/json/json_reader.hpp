@@ -25,8 +25,8 @@
 #include <string_view>
 #include <utility>
 
-#include "api/parser_pool.hpp"
-#include "api/sanitize.hpp"
+#include "api/cleaning/sanitize.hpp"
+#include "api/json/parser_pool.hpp"
 #include "domain/record_arena.hpp"
 
 namespace zelk::api::json {

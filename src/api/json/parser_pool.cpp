@@ -1,4 +1,4 @@
-#include "api/parser_pool.hpp"
+#include "api/json/parser_pool.hpp"
 
 #include <mutex>
 #include <vector>

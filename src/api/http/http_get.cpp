@@ -1,4 +1,4 @@
-#include "api/http_get.hpp"
+#include "api/http/http_get.hpp"
 
 namespace zelk::api {
 

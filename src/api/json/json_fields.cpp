@@ -1,11 +1,11 @@
-#include "api/json_fields.hpp"
+#include "api/json/json_fields.hpp"
 
 #include <fmt/format.h>
 
 #include <cstdint>
 #include <cstring>
 
-#include "api/sanitize.hpp"
+#include "api/cleaning/sanitize.hpp"
 
 namespace zelk::api::json {
 namespace {

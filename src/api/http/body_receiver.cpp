@@ -1,4 +1,4 @@
-#include "api/body_receiver.hpp"
+#include "api/http/body_receiver.hpp"
 
 #include <fmt/format.h>
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "api/gzip_inflater.hpp"
+#include "api/http/gzip_inflater.hpp"
 
 namespace zelk::api {
 

@@ -1,4 +1,4 @@
-#include "api/sanitize.hpp"
+#include "api/cleaning/sanitize.hpp"
 
 #include <fmt/format.h>
 

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "api/errors.hpp"
-#include "api/http_get.hpp"
-#include "api/response_body.hpp"
+#include "api/http/http_get.hpp"
+#include "api/http/response_body.hpp"
 
 namespace zelk::api {
 

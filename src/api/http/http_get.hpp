@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "api/errors.hpp"
-#include "api/response_body.hpp"
+#include "api/http/response_body.hpp"
 #include "core/error.hpp"
 
 namespace zelk::api {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "api/body_receiver.hpp"
-#include "api/curl_library.hpp"
-#include "api/http_get.hpp"
+#include "api/http/body_receiver.hpp"
+#include "api/http/curl_library.hpp"
+#include "api/http/http_get.hpp"
 #include "core/text.hpp"
 #include "platform/environment.hpp"
 

@@ -2,16 +2,16 @@
 // escape, a character or a number, between the items of a long list, before a string longer
 // than a window), a body reads exactly as it does in one window, and is refused where it is
 // refused in one.
-#include "api/json_reader.hpp"
+#include "api/json/json_reader.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "api/json_fields.hpp"
-#include "api/record_schemas.hpp"
-#include "api/response_body.hpp"
+#include "api/http/response_body.hpp"
+#include "api/json/json_fields.hpp"
+#include "api/json/record_schemas.hpp"
 
 namespace zelk::api::json {
 namespace {

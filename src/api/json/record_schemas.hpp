@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "api/decode.hpp"
-#include "api/json_fields.hpp"
+#include "api/json/json_fields.hpp"
 #include "domain/run.hpp"
 #include "domain/wire_members.hpp"
 
