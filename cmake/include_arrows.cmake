@@ -3,8 +3,8 @@
 #   cmake -DSOURCE_DIR=<src> -P include_arrows.cmake
 # Files directly in SOURCE_DIR (main.cpp) wire the whole tree and may include anything.
 
-# Bottom to top: each module may include its own headers and those of the modules before it.
-set(modules core platform domain wire config api style views term dashboard cli commands)
+# The modules, bottom to top.
+include(${CMAKE_CURRENT_LIST_DIR}/module_order.cmake)
 
 if(NOT IS_DIRECTORY "${SOURCE_DIR}")
   message(FATAL_ERROR "include arrows: SOURCE_DIR '${SOURCE_DIR}' is not a directory")
