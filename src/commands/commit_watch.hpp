@@ -11,13 +11,13 @@
 #include "commands/commit_watch_view.hpp"
 #include "core/error.hpp"
 #include "domain/run.hpp"
-#include "views/filter.hpp"
+#include "domain/run_filter.hpp"
 
 namespace zelk::commands {
 
 struct CommitWatchSettings {
   // The commit, and whatever narrows it further (branch, repository, provider).
-  views::Filter Selection;
+  domain::Filter Selection;
   std::chrono::milliseconds Interval{5000};
   std::chrono::milliseconds Timeout{3600 * 1000};
   // End as soon as one run failed or was cancelled.

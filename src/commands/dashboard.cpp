@@ -12,8 +12,8 @@
 #include "core/clock.hpp"
 #include "dashboard/keymap.hpp"
 #include "dashboard/model.hpp"
+#include "domain/run_filter.hpp"
 #include "term/program.hpp"
-#include "views/filter.hpp"
 
 namespace zelk::commands {
 
@@ -57,11 +57,11 @@ Result<> runDashboard(const IO& io, api::Client client, Duration refreshInterval
   LearnBackground(io);
   dashboard::Model model =
       dashboard::New(std::make_shared<const api::Client>(std::move(client)), refreshInterval);
-  model.filter = views::Filter{.RepoPattern = flags.Filter.Repo,
-                               .Status = flags.Filter.Status,
-                               .Branch = flags.Filter.Branch,
-                               .Provider = flags.Filter.Providers,
-                               .Commit = flags.Filter.Commit};
+  model.filter = domain::Filter{.RepoPattern = flags.Filter.Repo,
+                                .Status = flags.Filter.Status,
+                                .Branch = flags.Filter.Branch,
+                                .Provider = flags.Filter.Providers,
+                                .Commit = flags.Filter.Commit};
   model.alertNewFailures = flags.Notify;
   term::App app{
       .Init = [&model] { return model.Init(); },

@@ -8,9 +8,9 @@
 #include "cli/number_flags.hpp"
 #include "cli/report_output.hpp"
 #include "commands/new_client.hpp"
-#include "commands/runs.hpp"
 #include "core/clock.hpp"
 #include "domain/insights.hpp"
+#include "domain/run_filter.hpp"
 #include "views/filter_warnings.hpp"
 #include "views/insights_report.hpp"
 #include "wire/insights_json.hpp"
@@ -71,9 +71,8 @@ Command NewInsightsCmd() {
     for (const std::string& warning : views::FilterWarnings(*list, "", flags->Providers)) {
       io.Err << warning << "\n";
     }
-    if (!flags->Repo.empty() || !flags->Providers.empty()) {
-      *list = filterRuns(*list, {.Providers = flags->Providers, .Repo = flags->Repo});
-    }
+    const domain::RunConditions conditions{.Repository = flags->Repo, .Provider = flags->Providers};
+    if (conditions.AnySet()) *list = domain::filterRuns(*list, conditions);
     const TimePoint now = Now();
     const domain::Insights found = domain::CalculateInsights(*list, now);
     if (flags->Json) {

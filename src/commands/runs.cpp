@@ -12,7 +12,7 @@
 #include "commands/new_client.hpp"
 #include "commands/run_filter_flags.hpp"
 #include "core/clock.hpp"
-#include "core/text.hpp"
+#include "domain/run_filter.hpp"
 #include "views/filter_warnings.hpp"
 #include "views/listings.hpp"
 #include "views/runs_table.hpp"
@@ -65,21 +65,6 @@ Result<std::int64_t> rowLimit(const RunsFlags& flags) {
 
 }  // namespace
 
-std::vector<domain::PipelineRun> filterRuns(const std::vector<domain::PipelineRun>& runs,
-                                            const RunFilterFlags& filter) {
-  std::vector<domain::PipelineRun> kept;
-  for (const domain::PipelineRun& run : runs) {
-    if ((filter.Status.empty() || run.Status == filter.Status) &&
-        (filter.Providers.empty() || run.Provider == filter.Providers) &&
-        (filter.Repo.empty() || run.Repository.find(filter.Repo) != std::string::npos) &&
-        (filter.Branch.empty() || run.Branch == filter.Branch) &&
-        (filter.Commit.empty() || StartsWithIgnoringAsciiCase(run.CommitSha, filter.Commit))) {
-      kept.push_back(run);
-    }
-  }
-  return kept;
-}
-
 Command NewRunsCmd() {
   Command runs = NewCommand(std::string(kRunsUse), std::string(kRunsShort));
   auto flags = std::make_shared<RunsFlags>();
@@ -110,10 +95,12 @@ Command NewRunsCmd() {
          views::FilterWarnings(*list, filter.Status, filter.Providers)) {
       io.Err << warning << "\n";
     }
-    if (!filter.Status.empty() || !filter.Providers.empty() || !filter.Repo.empty() ||
-        !filter.Branch.empty() || !filter.Commit.empty()) {
-      *list = filterRuns(*list, filter);
-    }
+    const domain::RunConditions conditions{.Repository = filter.Repo,
+                                           .Status = filter.Status,
+                                           .Branch = filter.Branch,
+                                           .Provider = filter.Providers,
+                                           .Commit = filter.Commit};
+    if (conditions.AnySet()) *list = domain::filterRuns(*list, conditions);
     if (flags->Json) {
       // A script asking for N runs wants N records, as a reader wants N rows.
       if (*limit > 0 && std::cmp_less(*limit, list->size())) {

@@ -4,11 +4,8 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "cli/command.hpp"
-#include "commands/run_filter_flags.hpp"
-#include "domain/run.hpp"
 
 namespace zelk::commands {
 
@@ -26,11 +23,5 @@ cli::Command NewRunsCmd();
 cli::Command NewRunCmd();
 cli::Command NewConnectionsCmd();
 cli::Command NewReposCmd();
-
-// The runs whose status, provider and branch equal the filters exactly, whose repository
-// contains the repository filter and whose commit SHA starts with the commit filter in any
-// letter case; an empty filter lets everything pass. Order is kept.
-std::vector<domain::PipelineRun> filterRuns(const std::vector<domain::PipelineRun>& runs,
-                                            const RunFilterFlags& filter);
 
 }  // namespace zelk::commands

@@ -21,11 +21,11 @@
 #include "domain/dora.hpp"
 #include "domain/performance.hpp"
 #include "domain/run.hpp"
+#include "domain/run_filter.hpp"
+#include "domain/run_query.hpp"
 #include "domain/run_selection.hpp"
 #include "term/message.hpp"
 #include "views/failures.hpp"
-#include "views/filter.hpp"
-#include "views/run_query.hpp"
 #include "views/runs_table.hpp"
 
 namespace zelk::dashboard {
@@ -57,7 +57,7 @@ struct Model {
   // points into the fetched lists rather than copying their runs.
   domain::RunList runs;
   std::shared_ptr<const RunHistory> runHistory;
-  views::Filter filter;
+  domain::Filter filter;
   std::shared_ptr<const domain::DORAMetrics> doraMetrics;
   std::shared_ptr<const domain::CostMetrics> costMetrics;
   std::shared_ptr<const domain::PerformanceMetrics> perfMetrics;
@@ -108,7 +108,7 @@ struct Model {
   std::vector<std::string> filterWarnings;
   // `runs` prepared for searching while the prompt is open or a query is set, so that each
   // key typed searches without preparing the list again; null otherwise.
-  std::shared_ptr<const views::FoldedRuns> foldedRuns;
+  std::shared_ptr<const domain::FoldedRuns> foldedRuns;
   // Called with the new failures after each successful fetch that has a list to compare
   // with; tests observe it here.
   FailureNotifier notify = views::NotifyFailures;

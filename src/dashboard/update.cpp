@@ -11,9 +11,9 @@
 #include "dashboard/model.hpp"
 #include "dashboard/query_prompt.hpp"
 #include "domain/run_key.hpp"
+#include "domain/run_query.hpp"
 #include "term/message_set.hpp"
 #include "views/filter_warnings.hpp"
-#include "views/run_query.hpp"
 #include "views/runs_table.hpp"
 
 namespace zelk::dashboard {
@@ -132,17 +132,15 @@ Model WithVisibleRuns(Model model, const domain::SelectedRuns& before) {
   const domain::SelectedRuns filtered = model.filter.Apply(model.runs);
   model.runsBeforeQuery = filtered->size();
   // "all" asks for every status here, so it never explains an empty table.
-  const std::string_view status = model.filter.Status == views::Filter::kAnyStatus
-                                      ? std::string_view()
-                                      : std::string_view(model.filter.Status);
-  model.filterWarnings = views::FilterWarnings(*model.runs, status, model.filter.Provider);
+  model.filterWarnings =
+      views::FilterWarnings(*model.runs, model.filter.RequiredStatus(), model.filter.Provider);
   if (!model.queryPromptOpen && model.query.empty()) {
     model.foldedRuns.reset();
   } else if (!model.foldedRuns || model.foldedRuns->Runs() != model.runs) {
-    model.foldedRuns = std::make_shared<const views::FoldedRuns>(model.runs);
+    model.foldedRuns = std::make_shared<const domain::FoldedRuns>(model.runs);
   }
   model.visibleRuns =
-      model.query.empty() ? filtered : views::ApplyQuery(filtered, model.query, *model.foldedRuns);
+      model.query.empty() ? filtered : domain::ApplyQuery(filtered, model.query, *model.foldedRuns);
   model.counts = views::CountRuns(model.visibleRuns->Runs());
   model.selectedIdx = followSelection(before, model.selectedIdx, model.visibleRuns);
   model.tableTop = model.tableWindow().First;

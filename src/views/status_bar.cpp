@@ -14,12 +14,10 @@ namespace {
 
 constexpr std::int64_t kMinimumGap = 2;
 
-std::string filterItem(const Filter& filter) {
+std::string filterItem(const domain::Filter& filter) {
   std::vector<std::string> criteria;
   if (!filter.RepoPattern.empty()) criteria.push_back("repo:" + filter.RepoPattern);
-  if (!filter.Status.empty() && filter.Status != "all") {
-    criteria.push_back("status:" + filter.Status);
-  }
+  if (!filter.RequiredStatus().empty()) criteria.push_back("status:" + filter.Status);
   if (!filter.Branch.empty()) criteria.push_back("branch:" + filter.Branch);
   if (!filter.Provider.empty()) criteria.push_back("provider:" + filter.Provider);
   if (!filter.Commit.empty()) criteria.push_back("commit:" + filter.Commit);
@@ -28,8 +26,9 @@ std::string filterItem(const Filter& filter) {
 
 }  // namespace
 
-std::string RenderStatusBar(std::int64_t countdown, const Filter& filter, std::int64_t width,
-                            const std::vector<std::string>& keyHints, bool color) {
+std::string RenderStatusBar(std::int64_t countdown, const domain::Filter& filter,
+                            std::int64_t width, const std::vector<std::string>& keyHints,
+                            bool color) {
   std::vector<std::string> items{fmt::format("⟳ {}s", countdown)};
   if (filter.IsActive()) items.push_back(filterItem(filter));
   const std::string left = fmt::format("{}", fmt::join(items, "  │  "));

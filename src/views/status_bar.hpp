@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "views/filter.hpp"
+#include "domain/run_filter.hpp"
 
 namespace zelk::views {
 
@@ -16,7 +16,8 @@ namespace zelk::views {
 // pushed to the right edge. When the line would be wider than `width`, hints leave from the
 // first on; when even the left part and the last hint do not fit, the line is cut with "…".
 // A width of 0 or less fits nothing.
-std::string RenderStatusBar(std::int64_t countdown, const Filter& filter, std::int64_t width,
-                            const std::vector<std::string>& keyHints, bool color);
+std::string RenderStatusBar(std::int64_t countdown, const domain::Filter& filter,
+                            std::int64_t width, const std::vector<std::string>& keyHints,
+                            bool color);
 
 }  // namespace zelk::views

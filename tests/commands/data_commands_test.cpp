@@ -1,4 +1,4 @@
-// What the data commands ask the service for, and the client-side run filter.
+// What the data commands ask the service for.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -6,7 +6,6 @@
 #include "commands/runs.hpp"
 #include "in_process.hpp"
 #include "mock/mock_server.hpp"
-#include "support/run_builder.hpp"
 #include "support/styled_text.hpp"
 
 namespace zelk::commands {
@@ -16,7 +15,6 @@ using cli::Args;
 namespace {
 
 using zelk::testing::kColor;
-using zelk::testing::RunBuilder;
 using zelk::testing::StripEscapes;
 
 class DataCommandsTest : public InProcessTest {
@@ -145,53 +143,6 @@ TEST_F(DataCommandsTest, StoredKeyIsUsedWhenTheEnvironmentHasNone) {
   EXPECT_TRUE(outcome.Ok) << outcome.Error;
   std::ofstream(configFile()) << "api_url: [\n";
   EXPECT_TRUE(run({"repos"}).Error.starts_with("parsing config: "));
-}
-
-TEST(FilterRuns, KeepsRunsPassingEveryTestInOrder) {
-  const std::vector<domain::PipelineRun> runs = {
-      RunBuilder("1")
-          .Provider("github")
-          .Repository("acme/web")
-          .Status("success")
-          .CommitSha("9f2c1e7d"),
-      RunBuilder("2").Provider("gitlab").Repository("acme/api").Status("failure").Branch("dev"),
-      RunBuilder("3")
-          .Provider("github")
-          .Repository("acme/api-gateway")
-          .Status("failure")
-          .CommitSha("9F2C1E7D"),
-      RunBuilder("4").Provider("jenkins").Repository("ops/deploy").Status("Failure"),
-  };
-  struct Case {
-    std::string status, provider, repo, branch, commit;
-    std::vector<std::string> ids;
-  };
-  for (const Case& c : {
-           Case{"", "", "", "", "", {"1", "2", "3", "4"}},
-           Case{"failure", "", "", "", "", {"2", "3"}},
-           Case{"success,failure", "", "", "", "", {}},
-           Case{"", "github", "", "", "", {"1", "3"}},
-           Case{"", "GitHub", "", "", "", {}},
-           Case{"", "", "api", "", "", {"2", "3"}},
-           Case{"failure", "github", "api", "", "", {"3"}},
-           Case{"", "", "API", "", "", {}},
-           Case{"", "", "", "dev", "", {"2"}},
-           Case{"", "", "", "Dev", "", {}},
-           Case{"", "", "", "", "9f2c1e7", {"1", "3"}},
-           Case{"", "", "", "", "9F2C1E7D", {"1", "3"}},
-           Case{"", "", "", "main", "9f2c1e7d0", {}},
-           Case{"failure", "", "", "main", "9f2c1e7", {"3"}},
-       }) {
-    std::vector<std::string> ids;
-    const RunFilterFlags filter{.Status = c.status,
-                                .Providers = c.provider,
-                                .Repo = c.repo,
-                                .Branch = c.branch,
-                                .Commit = c.commit};
-    for (const auto& run : filterRuns(runs, filter)) ids.push_back(run.ID.String());
-    EXPECT_EQ(ids, c.ids) << c.status << "|" << c.provider << "|" << c.repo << "|" << c.branch
-                          << "|" << c.commit;
-  }
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ class ScreenFitTest : public DashboardTest, public ::testing::WithParamInterface
                                        "connection refused")});
     }
     if (filtered) {
-      model.filter = views::Filter{.RepoPattern = "acme", .Provider = "github"};
+      model.filter = domain::Filter{.RepoPattern = "acme", .Provider = "github"};
       model.query = "payments";
       const domain::SelectedRuns before = model.visibleRuns;
       model = WithVisibleRuns(std::move(model), before);

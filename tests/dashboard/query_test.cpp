@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dashboard_fixture.hpp"
-#include "views/filter.hpp"
+#include "domain/run_filter.hpp"
 
 namespace zelk::dashboard::testing {
 namespace {
@@ -95,7 +95,7 @@ TEST_F(QueryTest, PastedTextIsTypedOnOneLineWithoutControlCharacters) {
 
 TEST_F(QueryTest, CommandLineFilterSelectsRunsAndShowsInTheStatusBar) {
   Model model = readyModel(120, 30);
-  model.filter = views::Filter{.RepoPattern = "acme/", .Status = "success"};
+  model.filter = domain::Filter{.RepoPattern = "acme/", .Status = "success"};
   model = feed(model, {fetched(fiveRuns())});
   EXPECT_EQ(idsOf(model), (std::vector<std::string>{"1", "2", "3"}));
   EXPECT_NE(model.View(kNow, kNoColor).find("Filters: repo:acme/, status:success"),
@@ -127,7 +127,7 @@ TEST_F(QueryTest, AWholeStatusOrProviderWordSelectsItsRuns) {
 
 TEST_F(QueryTest, EscClearsTheTypedFilterThenTheCommandLineOne) {
   Model model = readyModel(120, 30);
-  model.filter = views::Filter{.Status = "success"};
+  model.filter = domain::Filter{.Status = "success"};
   model = press(feed(model, {fetched(fiveRuns())}), {"/", "w", "e", "b", "enter"});
   EXPECT_EQ(idsOf(model), (std::vector<std::string>{"2", "3"}));
   model = press(model, {"esc"});
@@ -144,7 +144,7 @@ TEST_F(QueryTest, AStartUpFilterNoRunCanMeetIsWarnedAboutInTheHeaderUntilCleared
       "warning: no run has status \"failed\"; statuses are queued, pending, running, success, "
       "failure, cancelled";
   Model model = readyModel(400, 30);
-  model.filter = views::Filter{.Status = "failed"};
+  model.filter = domain::Filter{.Status = "failed"};
   EXPECT_EQ(model.View(kNow, kNoColor).find("warning:"), std::string::npos)
       << "nothing is known before the first fetch";
   model = feed(model, {fetched(fiveRuns())});
@@ -158,7 +158,7 @@ TEST_F(QueryTest, AStartUpFilterNoRunCanMeetIsWarnedAboutInTheHeaderUntilCleared
 
   // "all" admits every status here: nothing to warn about.
   Model all = readyModel(400, 30);
-  all.filter = views::Filter{.Status = "all"};
+  all.filter = domain::Filter{.Status = "all"};
   all = feed(all, {fetched(fiveRuns())});
   EXPECT_EQ(idsOf(all).size(), 5u);
   EXPECT_EQ(all.View(kNow, kNoColor).find("warning:"), std::string::npos);
@@ -167,7 +167,7 @@ TEST_F(QueryTest, AStartUpFilterNoRunCanMeetIsWarnedAboutInTheHeaderUntilCleared
   std::vector<domain::PipelineRun> runs = fiveRuns();
   runs[0].Status = "Failed";
   Model ownWord = readyModel(400, 30);
-  ownWord.filter = views::Filter{.Status = "Failed"};
+  ownWord.filter = domain::Filter{.Status = "Failed"};
   ownWord = feed(ownWord, {fetched(runs)});
   EXPECT_EQ(idsOf(ownWord), std::vector<std::string>{"1"});
   EXPECT_EQ(ownWord.View(kNow, kNoColor).find("warning:"), std::string::npos);

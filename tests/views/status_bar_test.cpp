@@ -13,6 +13,8 @@
 namespace zelk::views {
 namespace {
 
+using domain::Filter;
+
 const std::vector<std::string> kHints = {"r:refresh", "t:trends", "n:notifications", "1:dora",
                                          "2:costs",   "3:perf",   "q:quit"};
 const std::string kKeys = "r:refresh  t:trends  n:notifications  1:dora  2:costs  3:perf  q:quit";

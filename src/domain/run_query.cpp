@@ -1,11 +1,11 @@
-#include "views/run_query.hpp"
+#include "domain/run_query.hpp"
 
 #include <memory>
 #include <utility>
 
 #include "core/text.hpp"
 
-namespace zelk::views {
+namespace zelk::domain {
 
 namespace {
 
@@ -24,21 +24,21 @@ void foldInPlace(std::string& text) {
 
 // "failure" or "gitlab" typed whole names the runs of that status or provider; a piece of
 // one ("fail") does not, or every "run" typed would also pick the running runs.
-bool namesStatusOrProvider(const domain::PipelineRun& run, std::string_view query) {
+bool namesStatusOrProvider(const PipelineRun& run, std::string_view query) {
   return EqualIgnoringAsciiCase(run.Status, query) || EqualIgnoringAsciiCase(run.Provider, query);
 }
 
 }  // namespace
 
-FoldedRuns::FoldedRuns(domain::RunList runs) : runs_(std::move(runs)) {
+FoldedRuns::FoldedRuns(RunList runs) : runs_(std::move(runs)) {
   if (!runs_) return;
   std::size_t size = 0;
-  for (const domain::PipelineRun& run : *runs_) {
+  for (const PipelineRun& run : *runs_) {
     size += run.Repository.size() + run.Pipeline.size() + run.Branch.size() + 3;
   }
   text_.reserve(size);
   starts_.reserve(runs_->size() + 1);
-  for (const domain::PipelineRun& run : *runs_) {
+  for (const PipelineRun& run : *runs_) {
     starts_.push_back(text_.size());
     for (std::string_view field : {run.Repository.View(), run.Pipeline.View(), run.Branch.View()}) {
       text_.append(field);
@@ -67,15 +67,14 @@ std::vector<char> FoldedRuns::Matches(std::string_view query) const {
   return matched;
 }
 
-domain::SelectedRuns ApplyQuery(const domain::SelectedRuns& runs, std::string_view query,
-                                const FoldedRuns& folded) {
+SelectedRuns ApplyQuery(const SelectedRuns& runs, std::string_view query,
+                        const FoldedRuns& folded) {
   if (query.empty()) return runs;
   const std::vector<char> matched = folded.Matches(query);
-  const domain::PipelineRun* first = folded.Runs() ? folded.Runs()->data() : nullptr;
-  return std::make_shared<const domain::RunSelection>(
-      runs->Where([&](const domain::PipelineRun& run) {
-        return matched[&run - first] != 0 || namesStatusOrProvider(run, query);
-      }));
+  const PipelineRun* first = folded.Runs() ? folded.Runs()->data() : nullptr;
+  return std::make_shared<const RunSelection>(runs->Where([&](const PipelineRun& run) {
+    return matched[&run - first] != 0 || namesStatusOrProvider(run, query);
+  }));
 }
 
-}  // namespace zelk::views
+}  // namespace zelk::domain

@@ -1,5 +1,7 @@
-// The dashboard's live filter: runs whose repository, pipeline or branch contains a typed
-// text, or whose status or provider is that text, in any letter case.
+// The dashboard's live query, typed at its prompt: of the runs its Filter selected, those whose
+// repository, pipeline or branch contains a typed text, or whose status or provider is that
+// text, in any letter case; a looser rule than the filters' exact comparisons, for a person
+// typing a few letters.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +12,7 @@
 #include "domain/run.hpp"
 #include "domain/run_selection.hpp"
 
-namespace zelk::views {
+namespace zelk::domain {
 
 // The searched fields of every run of a list, folded to lower case once and laid end to end,
 // so that each key typed into the filter is one search through one text: a hundred thousand
@@ -18,15 +20,15 @@ namespace zelk::views {
 // each character at each comparison, took twenty.
 class FoldedRuns {
  public:
-  explicit FoldedRuns(domain::RunList runs);
+  explicit FoldedRuns(RunList runs);
 
-  const domain::RunList& Runs() const { return runs_; }
+  const RunList& Runs() const { return runs_; }
   // For each run of the list, in its order, whether one of its fields holds `query` (ASCII
   // letters in any case).
   std::vector<char> Matches(std::string_view query) const;
 
  private:
-  domain::RunList runs_;
+  RunList runs_;
   std::string text_;
   // Where each run begins in `text_`, and where the last one ends.
   std::vector<std::size_t> starts_;
@@ -36,7 +38,6 @@ class FoldedRuns {
 // Repository, Pipeline or Branch contains `query`, or whose Status or Provider equals it,
 // ASCII letters compared without regard to case, in their order, selected by reference over
 // the same list. `folded` holds that list.
-domain::SelectedRuns ApplyQuery(const domain::SelectedRuns& runs, std::string_view query,
-                                const FoldedRuns& folded);
+SelectedRuns ApplyQuery(const SelectedRuns& runs, std::string_view query, const FoldedRuns& folded);
 
-}  // namespace zelk::views
+}  // namespace zelk::domain

@@ -1,4 +1,4 @@
-#include "views/run_query.hpp"
+#include "domain/run_query.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 #include "support/run_builder.hpp"
 
-namespace zelk::views {
+namespace zelk::domain {
 namespace {
 
 using zelk::testing::RunBuilder;
@@ -83,4 +83,4 @@ TEST(ApplyQuery, FindsRunsAnywhereInALongList) {
 }
 
 }  // namespace
-}  // namespace zelk::views
+}  // namespace zelk::domain

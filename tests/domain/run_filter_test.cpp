@@ -1,4 +1,4 @@
-#include "views/filter.hpp"
+#include "domain/run_filter.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "support/run_builder.hpp"
 
-namespace zelk::views {
+namespace zelk::domain {
 namespace {
 
 using zelk::testing::RunBuilder;
@@ -99,5 +99,54 @@ TEST(Filter, ComparesAsAValue) {
   EXPECT_NE((Filter{.Status = "all"}), (Filter{.Provider = "all"}));
 }
 
+TEST(FilterRuns, KeepsRunsPassingEveryTestInOrder) {
+  const std::vector<domain::PipelineRun> runs = {
+      RunBuilder("1")
+          .Provider("github")
+          .Repository("acme/web")
+          .Status("success")
+          .CommitSha("9f2c1e7d"),
+      RunBuilder("2").Provider("gitlab").Repository("acme/api").Status("failure").Branch("dev"),
+      RunBuilder("3")
+          .Provider("github")
+          .Repository("acme/api-gateway")
+          .Status("failure")
+          .CommitSha("9F2C1E7D"),
+      RunBuilder("4").Provider("jenkins").Repository("ops/deploy").Status("Failure"),
+  };
+  struct Case {
+    std::string status, provider, repo, branch, commit;
+    std::vector<std::string> ids;
+  };
+  for (const Case& c : {
+           Case{"", "", "", "", "", {"1", "2", "3", "4"}},
+           Case{"failure", "", "", "", "", {"2", "3"}},
+           Case{"success,failure", "", "", "", "", {}},
+           // "all" is no word for every status here, as it is to the dashboard's filter.
+           Case{"all", "", "", "", "", {}},
+           Case{"", "github", "", "", "", {"1", "3"}},
+           Case{"", "GitHub", "", "", "", {}},
+           Case{"", "", "api", "", "", {"2", "3"}},
+           Case{"failure", "github", "api", "", "", {"3"}},
+           Case{"", "", "API", "", "", {}},
+           Case{"", "", "", "dev", "", {"2"}},
+           Case{"", "", "", "Dev", "", {}},
+           Case{"", "", "", "", "9f2c1e7", {"1", "3"}},
+           Case{"", "", "", "", "9F2C1E7D", {"1", "3"}},
+           Case{"", "", "", "main", "9f2c1e7d0", {}},
+           Case{"failure", "", "", "main", "9f2c1e7", {"3"}},
+       }) {
+    std::vector<std::string> ids;
+    const RunConditions conditions{.Repository = c.repo,
+                                   .Status = c.status,
+                                   .Branch = c.branch,
+                                   .Provider = c.provider,
+                                   .Commit = c.commit};
+    for (const auto& run : filterRuns(runs, conditions)) ids.push_back(run.ID.String());
+    EXPECT_EQ(ids, c.ids) << c.status << "|" << c.provider << "|" << c.repo << "|" << c.branch
+                          << "|" << c.commit;
+  }
+}
+
 }  // namespace
-}  // namespace zelk::views
+}  // namespace zelk::domain
