@@ -13,6 +13,7 @@
 #include "commands/run_filter_flags.hpp"
 #include "core/clock.hpp"
 #include "domain/run_filter.hpp"
+#include "domain/wire_members.hpp"
 #include "views/filter_warnings.hpp"
 #include "views/listings.hpp"
 #include "views/runs_table.hpp"
@@ -86,7 +87,8 @@ Command NewRunsCmd() {
     auto client = newClient(TextsFor(static_cast<bool>(flags->Json)));
     if (!client) return Fail(client.error());
     // The table shows no jobs; only --json writes them.
-    const bool jobs = flags->Json && flags->Json.Writes("jobs");
+    const bool jobs =
+        flags->Json && flags->Json.Writes(domain::WireName<&domain::PipelineRun::Jobs>());
     auto list = client->ListRuns(flags->Period,
                                  jobs ? api::Client::Jobs::kept : api::Client::Jobs::dropped);
     if (!list) return Fail(list.error());

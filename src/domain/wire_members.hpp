@@ -6,6 +6,7 @@
 
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 
 #include "domain/costs.hpp"
 #include "domain/dora.hpp"
@@ -43,6 +44,36 @@ template <class Record>
 concept HasWireMembers = requires {
   WireMembers<Record>::kList;
 };
+
+template <class FieldPointer>
+struct FieldRecord;
+template <class Record, class T>
+struct FieldRecord<T Record::*> {
+  using Type = Record;
+};
+
+// Whether the table entry `member` is the one of `Field`.
+template <auto Field, class Member>
+constexpr bool IsEntryOf(const Member& member) {
+  if constexpr (std::is_same_v<decltype(member.Field), decltype(Field)>) {
+    return member.Field == Field;
+  } else {
+    return false;
+  }
+}
+
+// The name under which its record's table lists `Field` (empty when it does not), so that code
+// asking about one member names the field rather than writing its name again.
+template <auto Field>
+constexpr std::string_view WireName() {
+  std::string_view name;
+  std::apply(
+      [&name](const auto&... member) {
+        ((name = IsEntryOf<Field>(member) ? member.Name : name), ...);
+      },
+      WireMembers<typename FieldRecord<decltype(Field)>::Type>::kList);
+  return name;
+}
 
 // A job's and a run's members, for any record with their field names: the local service keeps
 // its own view of runs, with instants for times, under the same table.

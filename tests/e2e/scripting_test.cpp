@@ -249,6 +249,10 @@ TEST_F(ScriptingTest, JsonFieldsKeepOnlyThoseMembersInTheOrderGiven) {
            Case{{"runs", "--json=status,id,status", "--limit", "1"},
                 R"([{"status":"success","id":"101"}])"},
            Case{{"runs", "--status", "failure", "--json", "id"}, R"([{"id":"102"}])"},
+           // Asked for, the runs' jobs are read, which the table and other members skip.
+           Case{{"runs", "--json", "id,jobs", "--limit", "1"},
+                R"([{"id":"101","jobs":[{"name":"build","status":"success","startedAt":null,)"
+                R"("updatedAt":null}]}])"},
            // A run id after a bare --json is the run's id, as it always was.
            Case{{"run", "--json", "7"},
                 wire::ToJson(fixtureRun("7", "failure"), wire::JsonLayout::Compact)},

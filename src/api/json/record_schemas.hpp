@@ -7,7 +7,6 @@
 #include <span>
 #include <string_view>
 #include <tuple>
-#include <type_traits>
 #include <utility>
 
 #include "api/decode.hpp"
@@ -64,21 +63,6 @@ inline bool readAndDropJobs(Reader& reader, domain::PipelineRun&) {
   return readAndDropItems<domain::Job>(reader);
 }
 
-// The name a run's jobs arrive under: the one member of the jobs' type. (Found by type, not
-// by comparing readers: GCC does not compare the addresses of two functions as constant.)
-constexpr std::string_view runJobsName() {
-  std::string_view name;
-  std::apply(
-      [&name](const auto&... member) {
-        ((name = std::is_same_v<decltype(member.Field), domain::JobList domain::PipelineRun::*>
-                     ? member.Name
-                     : name),
-         ...);
-      },
-      domain::WireMembers<domain::PipelineRun>::kList);
-  return name;
-}
-
 // A run's members with its jobs read and checked as any run's, but kept by none. (A function,
 // not a lambda called in place: clang 16 does not take the lambda's result as constant.)
 constexpr auto runFieldsWithoutJobs() {
@@ -86,7 +70,9 @@ constexpr auto runFieldsWithoutJobs() {
   std::array<Field<domain::PipelineRun>, all.size()> fields{};
   for (std::size_t i = 0; i < all.size(); ++i) {
     fields[i] = all[i];
-    if (fields[i].name == runJobsName()) fields[i].read = &readAndDropJobs;
+    if (fields[i].name == domain::WireName<&domain::PipelineRun::Jobs>()) {
+      fields[i].read = &readAndDropJobs;
+    }
   }
   return fields;
 }
