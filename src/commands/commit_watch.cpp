@@ -25,18 +25,18 @@ class WatchedRuns {
   // a later poll keeps the state it was last seen in.
   std::vector<StatusChange> Update(const domain::RunSelection& matching) {
     std::vector<StatusChange> changes;
-    for (const domain::PipelineRun* run : matching.Runs()) {
-      auto [at, added] = index_.try_emplace(run->Key(), runs_.size());
+    for (const domain::PipelineRun& run : matching.Runs()) {
+      auto [at, added] = index_.try_emplace(run.Key(), runs_.size());
       if (added) {
-        runs_.push_back(domain::OwnedCopy(*run));
+        runs_.push_back(domain::OwnedCopy(run));
         changes.push_back({.Index = at->second});
         continue;
       }
       domain::PipelineRun& known = runs_[at->second];
-      if (known.Status != run->Status) {
+      if (known.Status != run.Status) {
         changes.push_back({.Index = at->second, .Before = known.Status});
       }
-      known = domain::OwnedCopy(*run);
+      known = domain::OwnedCopy(run);
     }
     return changes;
   }

@@ -113,8 +113,7 @@ Command NewRunsCmd() {
     }
     ReportOutput report(io, !flags->NoPager,
                         flags->Wide ? ReportOutput::Lines::Whole : ReportOutput::Lines::Fitted);
-    report.Write(views::RenderSummaryFor(views::CountRuns(domain::RefsOf(*list)), io.Columns) +
-                 "\n\n");
+    report.Write(views::RenderSummaryFor(views::CountRuns(*list), io.Columns) + "\n\n");
     if (flags->Wide) {
       report.Write(views::RenderWideRunsTable(*list, *limit, Now(), io.Color));
     } else {

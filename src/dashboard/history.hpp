@@ -17,13 +17,14 @@
 
 #include "core/clock.hpp"
 #include "domain/run.hpp"
+#include "domain/runs.hpp"
 
 namespace zelk::dashboard {
 
 class RunHistory {
  public:
   // The runs in history order: the latest fetch first.
-  domain::RunRefs Runs() const { return runs_; }
+  domain::Runs Runs() const { return runs_; }
   std::size_t size() const { return runs_.size(); }
 
  private:

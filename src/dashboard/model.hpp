@@ -127,7 +127,7 @@ struct Model {
   Step handleKey(const std::string& key, TimePoint now) const;
 
   // The runs table with a marked selected row, showing the rows of tableWindow().
-  std::string renderSelectableTable(domain::RunRefs list, TimePoint now, bool color) const;
+  std::string renderSelectableTable(domain::Runs list, TimePoint now, bool color) const;
 
   term::Cmd fetchRuns() const;
   term::Cmd fetchDORA() const;

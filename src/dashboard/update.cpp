@@ -33,11 +33,9 @@ std::int64_t followSelection(const domain::SelectedRuns& before, std::int64_t se
                              const domain::SelectedRuns& after) {
   if (selectedIdx >= 0 && selectedIdx < size(before)) {
     const domain::PipelineRun& selected = (*before)[static_cast<std::size_t>(selectedIdx)];
-    const domain::RunRefs candidates = after->Runs();
-    auto found = std::find_if(
-        candidates.begin(), candidates.end(),
-        [&](const domain::PipelineRun* run) { return domain::SameKey(*run, selected); });
-    if (found != candidates.end()) return found - candidates.begin();
+    for (std::size_t i = 0; i < after->size(); ++i) {
+      if (domain::SameKey((*after)[i], selected)) return static_cast<std::int64_t>(i);
+    }
   }
   return std::clamp<std::int64_t>(selectedIdx, 0, std::max<std::int64_t>(size(after) - 1, 0));
 }

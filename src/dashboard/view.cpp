@@ -259,12 +259,12 @@ std::string Model::View(TimePoint now, bool color) const {
   return frame(*this, header, body, bottomLine(*this, color));
 }
 
-std::string Model::renderSelectableTable(domain::RunRefs list, TimePoint now, bool color) const {
+std::string Model::renderSelectableTable(domain::Runs list, TimePoint now, bool color) const {
   const TableWindow window = tableWindow();
   const std::size_t first = std::min(static_cast<std::size_t>(window.First), list.size());
   const std::size_t rows = std::min(static_cast<std::size_t>(window.Rows), list.size() - first);
   return views::RenderRunsWindow(
-      list, first, rows, now, views::FitRunsTable(list.subspan(first, rows), now, reportFit(*this)),
+      list, first, rows, now, views::FitRunsTable(list.Slice(first, rows), now, reportFit(*this)),
       [this, color](std::size_t index, const std::string& row) {
         return static_cast<std::int64_t>(index) == selectedIdx ? selectedRow(row, color) : row;
       },

@@ -83,50 +83,50 @@ bool ranToItsEnd(StatusClass status) {
 }
 
 // Every run's part in the rules, gathered per pipeline in one pass over the runs.
-std::vector<PipelineRecord> gather(RunRefs runs, TimePoint now) {
+std::vector<PipelineRecord> gather(Runs runs, TimePoint now) {
   std::vector<PipelineRecord> pipelines;
   std::unordered_map<NamePair, std::size_t, NamePairHash> indexOf;
   const TimePoint dayAgo = now - 24h;
   const TimePoint weekAgo = now - 168h;
-  for (const PipelineRun* run : runs) {
+  for (const PipelineRun& run : runs) {
     auto [it, added] =
-        indexOf.try_emplace(NamePair{run->Repository, run->Pipeline}, pipelines.size());
+        indexOf.try_emplace(NamePair{run.Repository, run.Pipeline}, pipelines.size());
     if (added) {
-      pipelines.push_back(PipelineRecord{.Repository = run->Repository, .Pipeline = run->Pipeline});
+      pipelines.push_back(PipelineRecord{.Repository = run.Repository, .Pipeline = run.Pipeline});
     }
     PipelineRecord& pipeline = pipelines[it->second];
     ++pipeline.Runs;
-    const StatusClass status = ClassifyStatus(run->Status);
-    const TimePoint updated = run->UpdatedAtTime();
+    const StatusClass status = ClassifyStatus(run.Status);
+    const TimePoint updated = run.UpdatedAtTime();
 
-    if (!run->CommitSha.empty()) {
-      CommitRecord& commit = pipeline.Commits[run->CommitSha];
+    if (!run.CommitSha.empty()) {
+      CommitRecord& commit = pipeline.Commits[run.CommitSha];
       ++commit.Runs;
       if (!IsZero(updated) && status == StatusClass::Failure) {
         commit.FirstFailure = std::min(commit.FirstFailure, updated);
       }
       if (!IsZero(updated) && status == StatusClass::Success && updated > commit.LastSuccess) {
         commit.LastSuccess = updated;
-        commit.LastSuccessText = run->UpdatedAt;
+        commit.LastSuccessText = run.UpdatedAt;
       }
     }
 
-    if (ranToItsEnd(status) && run->DurationMs > 0) {
+    if (ranToItsEnd(status) && run.DurationMs > 0) {
       if (updated > dayAgo) {
-        pipeline.RecentMs.push_back(run->DurationMs);
+        pipeline.RecentMs.push_back(run.DurationMs);
       } else if (updated > weekAgo) {
-        pipeline.BaselineMs.push_back(run->DurationMs);
+        pipeline.BaselineMs.push_back(run.DurationMs);
       }
     }
 
-    for (std::size_t position = 0; position < run->Jobs.size(); ++position) {
-      const Job& job = run->Jobs[position];
+    for (std::size_t position = 0; position < run.Jobs.size(); ++position) {
+      const Job& job = run.Jobs[position];
       const StatusClass jobStatus = ClassifyStatus(job.Status);
       JobRecord& record = pipeline.job(position, job.Name);
       if (status == StatusClass::Failure && jobStatus == StatusClass::Failure &&
-          record.LastFailedRun != run) {
+          record.LastFailedRun != &run) {
         ++record.FailedRuns;
-        record.LastFailedRun = run;
+        record.LastFailedRun = &run;
       }
       if (ranToItsEnd(jobStatus)) {
         if (const std::optional<std::int64_t> ms = JobDurationMs(job)) {
@@ -216,11 +216,7 @@ std::int64_t NearestRank(std::vector<std::int64_t>& values, int percent) {
   return *at;
 }
 
-Insights CalculateInsights(const std::vector<PipelineRun>& runs, TimePoint now) {
-  return CalculateInsights(RefsOf(runs), now);
-}
-
-Insights CalculateInsights(RunRefs runs, TimePoint now) {
+Insights CalculateInsights(Runs runs, TimePoint now) {
   std::vector<PipelineRecord> pipelines = gather(runs, now);
   Insights insights;
   for (PipelineRecord& pipeline : pipelines) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/clock.hpp"
-#include "domain/run.hpp"
+#include "domain/runs.hpp"
 
 namespace zelk::domain {
 
@@ -82,8 +82,7 @@ struct Insights {
 // `now`. A run's time is its updatedAt; a run or job whose time does not read takes no part
 // in a rule that needs it. Durations count only runs and jobs that ran to their end (success
 // or failure): one still going, or cancelled part way, says nothing of how long the work takes.
-Insights CalculateInsights(RunRefs runs, TimePoint now);
-Insights CalculateInsights(const std::vector<PipelineRun>& runs, TimePoint now);
+Insights CalculateInsights(Runs runs, TimePoint now);
 
 // The value at the nearest rank for `percent` (1 to 100) of `values`, which it sorts: the
 // smallest value that at least `percent` % of them do not exceed. 0 for no values.

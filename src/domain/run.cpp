@@ -83,13 +83,6 @@ TimePoint PipelineRun::UpdatedAtTime() const { return ParseTimestamp(UpdatedAt);
 
 TimePoint PipelineRun::StartedAtTime() const { return ParseTimestamp(StartedAt); }
 
-std::vector<const PipelineRun*> RefsOf(const std::vector<PipelineRun>& runs) {
-  std::vector<const PipelineRun*> refs;
-  refs.reserve(runs.size());
-  for (const PipelineRun& run : runs) refs.push_back(&run);
-  return refs;
-}
-
 PipelineRun OwnedCopy(const PipelineRun& run) {
   PipelineRun copy = run;
   for (Text* text : {&copy.ID, &copy.InternalID, &copy.Provider, &copy.Repository, &copy.Pipeline,

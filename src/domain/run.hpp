@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -76,12 +75,6 @@ namespace zelk::domain {
 // A run list that is replaced whole, never changed in place, so copies of a model can
 // share it.
 using RunList = std::shared_ptr<const std::vector<PipelineRun>>;
-
-// Runs held elsewhere, such as the dashboard's history, which points into several lists.
-using RunRefs = std::span<const PipelineRun* const>;
-
-// Pointers to each run of `runs`, in order, for the operations that read RunRefs.
-std::vector<const PipelineRun*> RefsOf(const std::vector<PipelineRun>& runs);
 
 // A copy of `run` whose texts all own their bytes and which keeps no response alive.
 PipelineRun OwnedCopy(const PipelineRun& run);

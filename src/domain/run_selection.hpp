@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "domain/run.hpp"
+#include "domain/runs.hpp"
 
 namespace zelk::domain {
 
@@ -29,7 +30,7 @@ class RunSelection {
     return narrowed;
   }
 
-  RunRefs Runs() const { return runs_; }
+  domain::Runs Runs() const { return runs_; }
   std::size_t size() const { return runs_.size(); }
   bool empty() const { return runs_.empty(); }
   const PipelineRun& operator[](std::size_t index) const { return *runs_[index]; }

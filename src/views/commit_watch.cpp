@@ -52,8 +52,8 @@ std::string failedJobs(const domain::PipelineRun& run) {
 
 }  // namespace
 
-std::string RenderWatchTable(const std::vector<domain::PipelineRun>& runs, TimePoint now,
-                             std::int64_t width, std::size_t maxRows, bool color) {
+std::string RenderWatchTable(domain::Runs runs, TimePoint now, std::int64_t width,
+                             std::size_t maxRows, bool color) {
   const std::size_t shown = maxRows > 0 && runs.size() > maxRows ? maxRows - 1 : runs.size();
   std::vector<Cells> rows;
   for (std::size_t i = 0; i < shown; ++i) {
@@ -73,7 +73,7 @@ std::string RenderStatusChange(std::string_view time, const domain::PipelineRun&
                      run.Pipeline.View(), before, run.Status);
 }
 
-std::string RenderWatchSummary(const std::vector<domain::PipelineRun>& runs) {
+std::string RenderWatchSummary(domain::Runs runs) {
   std::vector<std::pair<std::string, std::size_t>> counts{
       {"success", 0}, {"failure", 0}, {"cancelled", 0}};
   for (const domain::PipelineRun& run : runs) {

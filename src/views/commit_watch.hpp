@@ -10,6 +10,7 @@
 
 #include "core/clock.hpp"
 #include "domain/run.hpp"
+#include "domain/runs.hpp"
 
 namespace zelk::views {
 
@@ -17,8 +18,8 @@ namespace zelk::views {
 // failed run, the names of its failed jobs: the header, then a row of each run after a leading
 // blank, each line ended by a line break. Fitted to `width` (kAnyWidth: no limit); with
 // `maxRows` above 0, rows past it are one line "... and N more runs".
-std::string RenderWatchTable(const std::vector<domain::PipelineRun>& runs, TimePoint now,
-                             std::int64_t width, std::size_t maxRows, bool color);
+std::string RenderWatchTable(domain::Runs runs, TimePoint now, std::int64_t width,
+                             std::size_t maxRows, bool color);
 
 // "<time> <provider> <repository> <pipeline> <before> -> <status>", where `before` is "-" for
 // a run seen for the first time; no line break.
@@ -27,6 +28,6 @@ std::string RenderStatusChange(std::string_view time, const domain::PipelineRun&
 
 // "3 runs: 2 success, 1 failure": how many runs ended in each status, success, failure and
 // cancelled first, then any other status in the order the runs came; "0 runs" for none.
-std::string RenderWatchSummary(const std::vector<domain::PipelineRun>& runs);
+std::string RenderWatchSummary(domain::Runs runs);
 
 }  // namespace zelk::views

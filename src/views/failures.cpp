@@ -42,8 +42,7 @@ std::vector<RepositoryGroup> groupByRepository(const std::vector<FailureSummary>
 
 }  // namespace
 
-std::vector<FailureSummary> DetectNewFailures(const std::vector<domain::PipelineRun>& current,
-                                              const std::vector<domain::PipelineRun>& previous) {
+std::vector<FailureSummary> DetectNewFailures(domain::Runs current, domain::Runs previous) {
   domain::RunKeySet failedBefore(previous.size());
   for (const domain::PipelineRun& run : previous) {
     if (domain::IsFailure(run.Status)) failedBefore.insert(run);
@@ -71,19 +70,14 @@ void NotifyFailures(const std::vector<FailureSummary>& failures) {
   static_cast<void>(NotificationText(failures));
 }
 
-std::vector<FailureSummary> FailureSummary24h(const std::vector<domain::PipelineRun>& runs,
-                                              TimePoint now) {
-  return FailureSummary24h(domain::RefsOf(runs), now);
-}
-
-std::vector<FailureSummary> FailureSummary24h(domain::RunRefs runs, TimePoint now) {
+std::vector<FailureSummary> FailureSummary24h(domain::Runs runs, TimePoint now) {
   TimePoint cutoff = now - 24h;
   std::vector<FailureSummary> recent;
-  for (const domain::PipelineRun* run : runs) {
+  for (const domain::PipelineRun& run : runs) {
     // Only failures need their time read, so the status is tested first.
-    if (!domain::IsFailure(run->Status)) continue;
-    TimePoint updated = run->UpdatedAtTime();
-    if (!IsZero(updated) && updated > cutoff) recent.push_back(summarize(*run, updated));
+    if (!domain::IsFailure(run.Status)) continue;
+    TimePoint updated = run.UpdatedAtTime();
+    if (!IsZero(updated) && updated > cutoff) recent.push_back(summarize(run, updated));
   }
   return recent;
 }

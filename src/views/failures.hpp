@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/clock.hpp"
-#include "domain/run.hpp"
+#include "domain/runs.hpp"
 
 namespace zelk::views {
 
@@ -22,8 +22,7 @@ struct FailureSummary {
 };
 
 // Failed runs of `current` whose key was not failed in `previous`, in current's order.
-std::vector<FailureSummary> DetectNewFailures(const std::vector<domain::PipelineRun>& current,
-                                              const std::vector<domain::PipelineRun>& previous);
+std::vector<FailureSummary> DetectNewFailures(domain::Runs current, domain::Runs previous);
 
 // The announcement of new failures: "repo: pipeline" for one, "N pipelines failed" for
 // several, nothing for none.
@@ -35,10 +34,7 @@ std::optional<std::string> NotificationText(const std::vector<FailureSummary>& f
 void NotifyFailures(const std::vector<FailureSummary>& failures);
 
 // Failed runs updated strictly within the 24 hours before now, in list order.
-std::vector<FailureSummary> FailureSummary24h(const std::vector<domain::PipelineRun>& runs,
-                                              TimePoint now);
-// The same over runs held elsewhere, such as the dashboard's history.
-std::vector<FailureSummary> FailureSummary24h(domain::RunRefs runs, TimePoint now);
+std::vector<FailureSummary> FailureSummary24h(domain::Runs runs, TimePoint now);
 
 // The failure screen, grouped by repository in order of first appearance; ends with the
 // "[esc] back" help line, no line break.

@@ -29,7 +29,7 @@ std::string moreRunsBelow(std::size_t below) {
   return below > 0 ? fmt::format("\n... and {} more runs", below) : "";
 }
 
-std::size_t rowsShown(const std::vector<domain::PipelineRun>& runs, std::int64_t limit) {
+std::size_t rowsShown(domain::Runs runs, std::int64_t limit) {
   return limit >= 1 ? std::min(runs.size(), static_cast<std::size_t>(limit)) : runs.size();
 }
 
@@ -134,11 +134,11 @@ Cells RunCells(const domain::PipelineRun& run, TimePoint now, bool color) {
   return cells;
 }
 
-Table FitRunsTable(domain::RunRefs shown, TimePoint now, const TableFit& fit) {
+Table FitRunsTable(domain::Runs shown, TimePoint now, const TableFit& fit) {
   std::vector<Cells> rows;
   if (fit.Wide) {
     // Lengths only: colour never changes how many characters a value shows.
-    for (const domain::PipelineRun* run : shown) rows.push_back(RunCells(*run, now, false));
+    for (const domain::PipelineRun& run : shown) rows.push_back(RunCells(run, now, false));
   }
   return RunsTable().Fit(fit, rows);
 }
@@ -154,11 +154,6 @@ namespace {
 // How much of a long table is handed on at a time: small enough to stay in the cache and to
 // be written before the next piece reuses the buffer.
 constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
-
-const domain::PipelineRun& runAt(const std::vector<domain::PipelineRun>& runs, std::size_t i) {
-  return runs[i];
-}
-const domain::PipelineRun& runAt(domain::RunRefs runs, std::size_t i) { return *runs[i]; }
 
 // Rows whose texts are asked for ahead of the row being written. A long list's texts lie in a
 // response body far larger than the cache, last read while it was decoded, so a row's first
@@ -178,8 +173,8 @@ void prefetchTexts(const domain::PipelineRun& run) {
 // The window of RenderRunsWindow appended to `out`, each row by `appendRow(out, index)`. With
 // a sink, `out` is handed to it and emptied whenever it holds a piece, and once at the end;
 // without, it grows to the whole table.
-template <class Runs, class AppendRow>
-void renderRunsWindow(std::string& out, const Runs& runs, std::size_t first, std::size_t count,
+template <class AppendRow>
+void renderRunsWindow(std::string& out, domain::Runs runs, std::size_t first, std::size_t count,
                       const Table& table, bool color, const AppendRow& appendRow,
                       const TextSink* sink) {
   if (runs.empty()) {
@@ -191,7 +186,7 @@ void renderRunsWindow(std::string& out, const Runs& runs, std::size_t first, std
     out += table.Header(color);
     if (sink != nullptr) out.reserve(kPieceBytes * 5 / 4);
     for (std::size_t i = first; i < end; ++i) {
-      if (i + kRowsAhead < end) prefetchTexts(runAt(runs, i + kRowsAhead));
+      if (i + kRowsAhead < end) prefetchTexts(runs[i + kRowsAhead]);
       const std::size_t rowStart = out.size();
       out += '\n';
       appendRow(out, i);
@@ -211,26 +206,9 @@ void renderRunsWindow(std::string& out, const Runs& runs, std::size_t first, std
   if (sink != nullptr) (*sink)(out);
 }
 
-template <class Runs>
-std::string renderMarkedRunsWindow(const Runs& runs, std::size_t first, std::size_t count,
-                                   TimePoint now, const Table& table, const RowMarker& markRow,
-                                   bool color) {
-  std::string out;
-  renderRunsWindow(
-      out, runs, first, count, table, color,
-      [&](std::string& text, std::size_t i) {
-        std::string row;
-        appendRunsTableRow(row, table, runAt(runs, i), now, color);
-        text += markRow(i, std::move(row));
-      },
-      nullptr);
-  return out;
-}
-
 // RenderRunsTable into `out`, through `sink` when there is one.
-void renderRunsTable(std::string& out, const std::vector<domain::PipelineRun>& runs,
-                     std::int64_t limit, TimePoint now, bool color, std::int64_t width,
-                     const TextSink* sink) {
+void renderRunsTable(std::string& out, domain::Runs runs, std::int64_t limit, TimePoint now,
+                     bool color, std::int64_t width, const TextSink* sink) {
   const Table table = RunsTable().FitTo(width);
   renderRunsWindow(
       out, runs, 0, rowsShown(runs, limit), table, color,
@@ -242,33 +220,34 @@ void renderRunsTable(std::string& out, const std::vector<domain::PipelineRun>& r
 
 }  // namespace
 
-std::string RenderRunsWindow(const std::vector<domain::PipelineRun>& runs, std::size_t first,
-                             std::size_t count, TimePoint now, const Table& table,
-                             const RowMarker& markRow, bool color) {
-  return renderMarkedRunsWindow(runs, first, count, now, table, markRow, color);
+std::string RenderRunsWindow(domain::Runs runs, std::size_t first, std::size_t count, TimePoint now,
+                             const Table& table, const RowMarker& markRow, bool color) {
+  std::string out;
+  renderRunsWindow(
+      out, runs, first, count, table, color,
+      [&](std::string& text, std::size_t i) {
+        std::string row;
+        appendRunsTableRow(row, table, runs[i], now, color);
+        text += markRow(i, std::move(row));
+      },
+      nullptr);
+  return out;
 }
 
-std::string RenderRunsWindow(domain::RunRefs runs, std::size_t first, std::size_t count,
-                             TimePoint now, const Table& table, const RowMarker& markRow,
-                             bool color) {
-  return renderMarkedRunsWindow(runs, first, count, now, table, markRow, color);
-}
-
-std::string RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
-                            TimePoint now, bool color, std::int64_t width) {
+std::string RenderRunsTable(domain::Runs runs, std::int64_t limit, TimePoint now, bool color,
+                            std::int64_t width) {
   std::string out;
   renderRunsTable(out, runs, limit, now, color, width, nullptr);
   return out;
 }
 
-void RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
-                     TimePoint now, bool color, const TextSink& sink, std::int64_t width) {
+void RenderRunsTable(domain::Runs runs, std::int64_t limit, TimePoint now, bool color,
+                     const TextSink& sink, std::int64_t width) {
   std::string piece;
   renderRunsTable(piece, runs, limit, now, color, width, &sink);
 }
 
-std::string RenderWideRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
-                                TimePoint now, bool color) {
+std::string RenderWideRunsTable(domain::Runs runs, std::int64_t limit, TimePoint now, bool color) {
   if (runs.empty()) return emptyRunsTable(color);
   std::vector<Cells> rows(rowsShown(runs, limit));
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -284,15 +263,11 @@ std::string RenderWideRunsTable(const std::vector<domain::PipelineRun>& runs, st
   return out + moreRunsBelow(runs.size() - rows.size());
 }
 
-std::string RenderSummary(const std::vector<domain::PipelineRun>& runs) {
-  return RenderSummary(domain::RefsOf(runs));
-}
-
-RunCounts CountRuns(domain::RunRefs runs) {
+RunCounts CountRuns(domain::Runs runs) {
   RunCounts counts{.Total = static_cast<std::int64_t>(runs.size())};
   std::int64_t rated = 0;
-  for (const domain::PipelineRun* run : runs) {
-    const domain::StatusClass status = domain::ClassifyStatus(run->Status);
+  for (const domain::PipelineRun& run : runs) {
+    const domain::StatusClass status = domain::ClassifyStatus(run.Status);
     if (status == domain::StatusClass::Running) ++counts.Running;
     if (status == domain::StatusClass::Success) ++counts.Succeeded;
     if (status == domain::StatusClass::Failure) ++counts.Failed;
@@ -309,7 +284,7 @@ std::string RenderSummary(const RunCounts& counts) {
       counts.Total, counts.Running, counts.Succeeded, counts.Failed, counts.Rate);
 }
 
-std::string RenderSummary(domain::RunRefs runs) { return RenderSummary(CountRuns(runs)); }
+std::string RenderSummary(domain::Runs runs) { return RenderSummary(CountRuns(runs)); }
 
 std::string RenderSummaryFor(const RunCounts& counts, std::int64_t width) {
   std::string full = RenderSummary(counts);

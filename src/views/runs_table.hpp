@@ -11,6 +11,7 @@
 
 #include "core/clock.hpp"
 #include "domain/run.hpp"
+#include "domain/runs.hpp"
 #include "views/table.hpp"
 
 namespace zelk::views {
@@ -22,7 +23,7 @@ const Table& RunsTable();
 // One run's values in the columns of RunsTable.
 Cells RunCells(const domain::PipelineRun& run, TimePoint now, bool color);
 // RunsTable fitted to `fit`; in the wide view its names widen to the longest among `shown`.
-Table FitRunsTable(domain::RunRefs shown, TimePoint now, const TableFit& fit);
+Table FitRunsTable(domain::Runs shown, TimePoint now, const TableFit& fit);
 // One row, leading blank included, no line break and no background.
 std::string RunsTableRow(const domain::PipelineRun& run, TimePoint now, bool color);
 
@@ -34,19 +35,14 @@ using RowMarker = std::function<std::string(std::size_t index, std::string row)>
 // runs" when runs follow them, and, over the header, "... N more runs above" when runs come
 // before them; "No pipeline runs found" for an empty list. No final line break. `table` is
 // RunsTable or a fitting of it.
-std::string RenderRunsWindow(const std::vector<domain::PipelineRun>& runs, std::size_t first,
-                             std::size_t count, TimePoint now, const Table& table,
-                             const RowMarker& markRow, bool color);
-// The same over runs held elsewhere, such as a filtered selection.
-std::string RenderRunsWindow(domain::RunRefs runs, std::size_t first, std::size_t count,
-                             TimePoint now, const Table& table, const RowMarker& markRow,
-                             bool color);
+std::string RenderRunsWindow(domain::Runs runs, std::size_t first, std::size_t count, TimePoint now,
+                             const Table& table, const RowMarker& markRow, bool color);
 
 // The header and the first `limit` rows (every run when limit < 1), then the line of runs
 // not shown; "No pipeline runs found" for an empty list. No final line break. The table is
 // fitted to `width` columns (kAnyWidth: as it is described).
-std::string RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
-                            TimePoint now, bool color, std::int64_t width = kAnyWidth);
+std::string RenderRunsTable(domain::Runs runs, std::int64_t limit, TimePoint now, bool color,
+                            std::int64_t width = kAnyWidth);
 
 // Gets a long text piece by piece, in order.
 using TextSink = std::function<void(std::string_view piece)>;
@@ -54,14 +50,12 @@ using TextSink = std::function<void(std::string_view piece)>;
 // The same table handed to `sink` in pieces of some tens of kilobytes, so that a table of
 // 100,000 runs (about 10 MB) is never held whole: its pages would be touched once only to be
 // written and freed.
-void RenderRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
-                     TimePoint now, bool color, const TextSink& sink,
-                     std::int64_t width = kAnyWidth);
+void RenderRunsTable(domain::Runs runs, std::int64_t limit, TimePoint now, bool color,
+                     const TextSink& sink, std::int64_t width = kAnyWidth);
 
 // The runs table for copying from: repository, pipeline and branch whole, each column as wide
 // as its longest value among the rows shown, and the run's id last, ready for "zelk run".
-std::string RenderWideRunsTable(const std::vector<domain::PipelineRun>& runs, std::int64_t limit,
-                                TimePoint now, bool color);
+std::string RenderWideRunsTable(domain::Runs runs, std::int64_t limit, TimePoint now, bool color);
 
 // The figures of the summary line.
 struct RunCounts {
@@ -72,12 +66,11 @@ struct RunCounts {
   // Succeeded of the runs that succeeded or failed, in whole percent; 0 when none did.
   std::int64_t Rate = 0;
 };
-RunCounts CountRuns(domain::RunRefs runs);
+RunCounts CountRuns(domain::Runs runs);
 
 // "Total: 3  │  Running: 1  │  Succeeded: 1  │  Failed: 1  │  Success rate: 50%".
 std::string RenderSummary(const RunCounts& counts);
-std::string RenderSummary(domain::RunRefs runs);
-std::string RenderSummary(const std::vector<domain::PipelineRun>& runs);
+std::string RenderSummary(domain::Runs runs);
 // The summary line for `width` columns: the full form where it fits (and for kAnyWidth),
 // else the compact "3 runs │ 1 running │ 1 ok │ 1 failed │ 50%", in which every figure stays
 // whole, with the middle counts leaving where even that is too wide; a window too narrow for

@@ -16,7 +16,6 @@ namespace zelk::views {
 namespace {
 
 using namespace std::chrono_literals;
-using domain::RunRefs;
 
 // What the trends need of a run, read from its record once per calculation: its time
 // parsed, its status classified. Later passes touch these small entries only, not the runs'
@@ -36,16 +35,16 @@ using TrendRuns = std::vector<TrendRun>;
 // The runs updated strictly after `since`, in their order. This is the one place that reads
 // the runs' records; the nested windows are then cut from the widest one by comparing the
 // times read here.
-TrendRuns filterRunsSince(RunRefs runs, TimePoint since) {
+TrendRuns filterRunsSince(domain::Runs runs, TimePoint since) {
   TrendRuns kept;
   kept.reserve(runs.size());
-  for (const domain::PipelineRun* run : runs) {
-    const TimePoint updated = run->UpdatedAtTime();
+  for (const domain::PipelineRun& run : runs) {
+    const TimePoint updated = run.UpdatedAtTime();
     if (updated <= since) continue;
-    kept.push_back(TrendRun{.repository = run->Repository,
+    kept.push_back(TrendRun{.repository = run.Repository,
                             .updated = updated,
-                            .duration = run->Duration(),
-                            .status = domain::ClassifyStatus(run->Status)});
+                            .duration = run.Duration(),
+                            .status = domain::ClassifyStatus(run.Status)});
   }
   return kept;
 }
@@ -116,11 +115,7 @@ std::string trendIndicator(double current, double baseline, bool color) {
 
 }  // namespace
 
-TrendSummary CalculateTrends(const std::vector<domain::PipelineRun>& runs, TimePoint now) {
-  return CalculateTrends(domain::RefsOf(runs), now);
-}
-
-TrendSummary CalculateTrends(RunRefs runs, TimePoint now) {
+TrendSummary CalculateTrends(domain::Runs runs, TimePoint now) {
   // The windows nest, so each is cut from the next larger one.
   TrendRuns week = filterRunsSince(runs, now - 168h);
   TrendRuns day = filterRunsSince(week, now - 24h);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/clock.hpp"
-#include "domain/run.hpp"
+#include "domain/runs.hpp"
 
 namespace zelk::views {
 
@@ -32,9 +32,7 @@ struct TrendSummary {
 };
 
 // Windows are strictly after now minus 1 hour, 24 hours and 7 days.
-TrendSummary CalculateTrends(const std::vector<domain::PipelineRun>& runs, TimePoint now);
-// The same over runs held elsewhere, such as the dashboard's history.
-TrendSummary CalculateTrends(domain::RunRefs runs, TimePoint now);
+TrendSummary CalculateTrends(domain::Runs runs, TimePoint now);
 
 // The trends screen; ends with the "[esc] back" help line, no line break.
 std::string RenderTrends(const TrendSummary& summary, bool color);

@@ -52,7 +52,7 @@ inline std::vector<std::string> linesOf(const std::string& text) {
 
 inline std::vector<std::string> keysOf(const RunHistory& history) {
   std::vector<std::string> keys;
-  for (const domain::PipelineRun* run : history.Runs()) keys.push_back(run->Key());
+  for (const domain::PipelineRun& run : history.Runs()) keys.push_back(run.Key());
   return keys;
 }
 

@@ -82,9 +82,9 @@ TEST(AppendHistory, KeepsTheNewlyFetchedCopyOfARunAndLeavesTheOldHistoryAsItWas)
   const RunHistory merged =
       appendHistory(history, listOf({RunBuilder("1").Status("failure")}), kNow);
   ASSERT_EQ(merged.size(), 2u);
-  EXPECT_EQ(merged.Runs()[0]->Status, "failure");
+  EXPECT_EQ(merged.Runs()[0].Status, "failure");
   ASSERT_EQ(history.size(), 2u);
-  EXPECT_EQ(history.Runs()[0]->Status, "running");
+  EXPECT_EQ(history.Runs()[0].Status, "running");
 }
 
 TEST(AppendHistory, PointsIntoTheFetchedListInsteadOfCopyingIt) {
@@ -92,9 +92,9 @@ TEST(AppendHistory, PointsIntoTheFetchedListInsteadOfCopyingIt) {
   const domain::RunList second = listOf({RunBuilder("2"), RunBuilder("3")});
   const RunHistory merged = appendHistory(appendHistory(RunHistory{}, first, kNow), second, kNow);
   ASSERT_EQ(keysOf(merged), (std::vector<std::string>{k2, k3, k1}));
-  EXPECT_EQ(merged.Runs()[0], &(*second)[0]);
-  EXPECT_EQ(merged.Runs()[1], &(*second)[1]);
-  EXPECT_EQ(merged.Runs()[2], &(*first)[0]) << "half of the first list is still shown";
+  EXPECT_EQ(&merged.Runs()[0], &(*second)[0]);
+  EXPECT_EQ(&merged.Runs()[1], &(*second)[1]);
+  EXPECT_EQ(&merged.Runs()[2], &(*first)[0]) << "half of the first list is still shown";
 }
 
 // Decoded runs point into their response; the few runs left of an old list are copied with
@@ -117,8 +117,8 @@ TEST(AppendHistory, RunsCopiedOutOfAnOldListKeepNoResponseAlive) {
   history = appendHistory(history, listOf({fresh("1"), fresh("2"), fresh("3")}), kNow);
   ASSERT_EQ(history.size(), 4u);
   EXPECT_TRUE(watch.expired());
-  EXPECT_EQ(history.Runs()[3]->ID, "0");
-  EXPECT_EQ(history.Runs()[3]->Repository, "acme/api");
+  EXPECT_EQ(history.Runs()[3].ID, "0");
+  EXPECT_EQ(history.Runs()[3].Repository, "acme/api");
 }
 
 // The straightforward merge, copying every run, that the shared history must match.
@@ -164,7 +164,7 @@ TEST(AppendHistory, SharedHistoryMatchesACopyingMergeAndReleasesEmptiedLists) {
 
     ASSERT_EQ(history.size(), expected.size()) << "fetch " << fetch;
     for (std::size_t i = 0; i < expected.size(); ++i) {
-      ASSERT_EQ(*history.Runs()[i], expected[i]) << "fetch " << fetch << ", run " << i;
+      ASSERT_EQ(history.Runs()[i], expected[i]) << "fetch " << fetch << ", run " << i;
     }
     std::size_t keptAlive = 0;
     for (const auto& list : fetchedLists) {

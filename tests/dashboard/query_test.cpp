@@ -27,7 +27,7 @@ std::vector<domain::PipelineRun> fiveRuns() {
 
 std::vector<std::string> idsOf(const Model& model) {
   std::vector<std::string> ids;
-  for (const domain::PipelineRun* run : model.visibleRuns->Runs()) ids.push_back(run->ID.String());
+  for (const domain::PipelineRun& run : model.visibleRuns->Runs()) ids.push_back(run.ID.String());
   return ids;
 }
 

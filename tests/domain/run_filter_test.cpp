@@ -38,7 +38,8 @@ std::vector<std::size_t> passing(const Filter& filter) {
   auto list = std::make_shared<const std::vector<domain::PipelineRun>>(kRuns);
   const domain::SelectedRuns result = filter.Apply(list);
   std::vector<std::size_t> indices;
-  for (const domain::PipelineRun* run : result->Runs()) {
+  for (const domain::PipelineRun& selected : result->Runs()) {
+    const domain::PipelineRun* run = &selected;
     EXPECT_TRUE(run >= list->data() && run < list->data() + list->size()) << run->ID;
     indices.push_back(static_cast<std::size_t>(run - list->data()));
   }

@@ -33,7 +33,7 @@ struct Searchable {
 
 std::vector<std::string> idsOf(const domain::SelectedRuns& runs) {
   std::vector<std::string> ids;
-  for (const domain::PipelineRun* run : runs->Runs()) ids.emplace_back(run->ID.View());
+  for (const domain::PipelineRun& run : runs->Runs()) ids.emplace_back(run.ID.View());
   return ids;
 }
 

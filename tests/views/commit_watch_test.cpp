@@ -26,7 +26,8 @@ TEST(WatchTable, ShowsHowLongARunHasTakenAndWhichJobsFailed) {
                  {.Name = "e2e", .Status = "failure"}};
   domain::PipelineRun cancelled = RunBuilder("3").Status("cancelled").DurationMs(0);
   cancelled.Jobs = {{.Name = "lint", .Status = "failure"}};
-  EXPECT_EQ(RenderWatchTable({running, failed, cancelled}, kNow, kAnyWidth, 0, false),
+  EXPECT_EQ(RenderWatchTable(std::vector<domain::PipelineRun>{running, failed, cancelled}, kNow,
+                             kAnyWidth, 0, false),
             "St  Src  Repository                Pipeline             Duration   Failed jobs\n"
             " ⟳   GH   acme/web                  build                1m 15s     \n"
             " ✗   GL   acme/api-gateway-servi... build                1m 30s     lint, e2e\n"
@@ -38,10 +39,10 @@ TEST(WatchTable, ShowsHowLongARunHasTakenAndWhichJobsFailed) {
 TEST(WatchTable, FitsTheWidthItIsGiven) {
   domain::PipelineRun failed = RunBuilder("2").Status("failure").Repository("acme/api-gateway");
   failed.Jobs = {{.Name = "lint", .Status = "failure"}};
-  EXPECT_EQ(RenderWatchTable({failed}, kNow, 60, 0, false),
+  EXPECT_EQ(RenderWatchTable(std::vector<domain::PipelineRun>{failed}, kNow, 60, 0, false),
             "St  Src  Repository      Pipeline     Duration   Failed jobs\n"
             " ✗   GH   acme/api-gat... build        1m 30s     lint\n");
-  EXPECT_EQ(RenderWatchTable({failed}, kNow, 40, 0, false),
+  EXPECT_EQ(RenderWatchTable(std::vector<domain::PipelineRun>{failed}, kNow, 40, 0, false),
             "St  Repository    Duration   Failed jobs\n"
             " ✗   acme/api-g... 1m 30s     lint\n");
 }

@@ -80,7 +80,7 @@ TEST(DetectNewFailures, SummarisesTheRun) {
   run.URL = "https://ci.example/1";
   domain::PipelineRun unreadable =
       RunBuilder().Repository("acme/api").Status("failure").UpdatedAt("yesterday");
-  auto failures = DetectNewFailures({run, unreadable}, {});
+  auto failures = DetectNewFailures(std::vector<domain::PipelineRun>{run, unreadable}, {});
   ASSERT_EQ(failures.size(), 2u);
   EXPECT_EQ(failures[0], (FailureSummary{.Repository = "acme/web",
                                          .Workflow = "build",

@@ -42,7 +42,7 @@ TEST_F(RunsTableTest, LaysOutHeaderAndRowsExactly) {
       RunBuilder().Repository("acme/api").Status("pending").UpdatedAt("not a time").DurationMs(0);
   broken.Provider = "azure-devops";
   EXPECT_EQ(
-      RenderRunsTable({run, broken}, 0, kNow, kNoColor),
+      RenderRunsTable(std::vector<domain::PipelineRun>{run, broken}, 0, kNow, kNoColor),
       "St  Src  Repository                Pipeline             Branch          Duration   Age      "
       " \n"
       " ✓   GL   acme/web                  deploy               feature/login   1m 1s      5m ago\n"
@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, RunsTableWidthTest,
 TEST(RunsTableFit, ColumnsLeaveInOrderAsTheWindowNarrows) {
   const domain::PipelineRun run = RunBuilder().Repository("acme/web").Status("success");
   const auto header = [&](std::int64_t width) {
-    return lines(RenderRunsTable({run}, 0, kNow, kNoColor, width))[0];
+    return lines(
+        RenderRunsTable(std::vector<domain::PipelineRun>{run}, 0, kNow, kNoColor, width))[0];
   };
   // The names give up width in proportion; then the provider label, the branch, the pipeline
   // and the duration leave.

@@ -20,9 +20,10 @@ using zelk::testing::RunBuilder;
 
 TEST(CalculateTrends, EmptyHistoryGivesZeros) {
   EXPECT_EQ(CalculateTrends(std::vector<domain::PipelineRun>{}, kNow), TrendSummary{});
-  EXPECT_EQ(CalculateTrends({RunBuilder().Repository("a").Status("running"),
-                             RunBuilder().Repository("b").Status("queued")},
-                            kNow),
+  EXPECT_EQ(CalculateTrends(
+                std::vector<domain::PipelineRun>{RunBuilder().Repository("a").Status("running"),
+                                                 RunBuilder().Repository("b").Status("queued")},
+                kNow),
             TrendSummary{});
 }
 
