@@ -87,6 +87,17 @@ void BM_RenderSummary(benchmark::State& state) {
   zelk::bench::PerRun(state, runs.size());
 }
 
+// The same summary over pointers to the runs, the form in which the dashboard's filtered
+// selection and its history hand them over: beside BM_RenderSummary, the cost of reading runs
+// through a pointer each.
+void BM_RenderSummaryOfPointers(benchmark::State& state) {
+  const auto& runs = runsOf(static_cast<std::size_t>(state.range(0)));
+  std::vector<const PipelineRun*> pointers;
+  for (const PipelineRun& run : runs) pointers.push_back(&run);
+  for (auto _ : state) benchmark::DoNotOptimize(zelk::views::RenderSummary(pointers));
+  zelk::bench::PerRun(state, runs.size());
+}
+
 // 100,000 runs as `zelk runs` holds them: decoded from the mock service's answer, their texts
 // pointing into the body, so that reading a row's values touches the body where the run was.
 const std::vector<PipelineRun>& decodedRuns() { return zelk::bench::DecodedMockRuns(100'000); }
@@ -127,12 +138,12 @@ BENCHMARK(BM_RenderDecodedRunsTableInPieces)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderSummary)
-    ->ArgName("runs")
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMicrosecond);
+// The summary's sizes, the same over the list and over pointers so that the two read side by side.
+void summarySizes(benchmark::internal::Benchmark* summary) {
+  summary->ArgName("runs")->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_RenderSummary)->Apply(summarySizes);
+BENCHMARK(BM_RenderSummaryOfPointers)->Apply(summarySizes);
 
 }  // namespace
 
