@@ -18,10 +18,8 @@
 namespace zelk::commands {
 
 using cli::Args;
-
 using cli::Command;
 using cli::IO;
-
 using cli::LearnBackground;
 using cli::NewCommand;
 

@@ -14,10 +14,8 @@
 namespace zelk::commands {
 
 using cli::Args;
-
 using cli::Command;
 using cli::IO;
-
 using cli::NewCommand;
 namespace {
 

@@ -18,23 +18,17 @@
 namespace zelk::commands {
 
 using cli::AddIntegerOption;
-
 using cli::AddJsonFlag;
 using cli::AddNoPagerFlag;
-
 using cli::Args;
 using cli::CheckJsonFields;
-
 using cli::Command;
 using cli::IO;
-
 using cli::JsonFlag;
+using cli::kWholeDays;
 using cli::NewCommand;
-
 using cli::PrintJson;
 using cli::ReportOutput;
-
-using cli::kWholeDays;
 using cli::TextsFor;
 
 namespace {

@@ -25,29 +25,21 @@
 namespace zelk::commands {
 
 using cli::AddSubcommands;
-
 using cli::Args;
 using cli::Command;
-
 using cli::HelpRequested;
-using cli::IO;
-
 using cli::InvalidFlagValue;
-using cli::NewCommand;
-
-using cli::NewCompletionCmd;
-using cli::PositionalArgs;
-
-using cli::RenderHelp;
-using cli::UnknownCommand;
-
-using cli::VersionRequested;
-using cli::WithJsonFieldsJoined;
-
+using cli::IO;
 using cli::kCompletionShort;
 using cli::kCompletionUse;
-
 using cli::kVersionFlag;
+using cli::NewCommand;
+using cli::NewCompletionCmd;
+using cli::PositionalArgs;
+using cli::RenderHelp;
+using cli::UnknownCommand;
+using cli::VersionRequested;
+using cli::WithJsonFieldsJoined;
 namespace {
 
 constexpr std::string_view kRootLong =

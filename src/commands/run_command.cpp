@@ -20,26 +20,19 @@
 namespace zelk::commands {
 
 using cli::AddJsonFlag;
-
 using cli::AddNoPagerFlag;
 using cli::AddNumberOption;
-
 using cli::Args;
 using cli::CheckJsonFields;
-
 using cli::Command;
 using cli::ExactArgs;
-
 using cli::InvalidFlagValue;
 using cli::IO;
-
 using cli::JsonFlag;
+using cli::kPositiveSeconds;
 using cli::NewCommand;
-
 using cli::PrintJson;
 using cli::ReportOutput;
-
-using cli::kPositiveSeconds;
 using cli::TextsFor;
 
 namespace {

@@ -21,27 +21,20 @@
 namespace zelk::commands {
 
 using cli::AddIntegerOption;
-
 using cli::AddJsonFlag;
 using cli::AddNoPagerFlag;
-
 using cli::Args;
 using cli::CheckJsonFields;
-
 using cli::Command;
-using cli::IO;
-
 using cli::InvalidFlagValue;
+using cli::IO;
 using cli::JsonFlag;
-
-using cli::NewCommand;
-using cli::PrintJson;
-
-using cli::ReportOutput;
-using cli::TextsFor;
-
 using cli::kPositiveCount;
 using cli::kWholeDays;
+using cli::NewCommand;
+using cli::PrintJson;
+using cli::ReportOutput;
+using cli::TextsFor;
 
 namespace {
 

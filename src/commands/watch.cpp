@@ -26,23 +26,17 @@
 namespace zelk::commands {
 
 using cli::AddJsonFlag;
-
 using cli::AddNumberOption;
 using cli::Args;
-
 using cli::CheckJsonFields;
 using cli::Command;
-
 using cli::InvalidFlagValue;
 using cli::IO;
-
 using cli::JsonFlag;
+using cli::kPositiveSeconds;
 using cli::NewCommand;
-
 using cli::PrintJson;
 using cli::TimedOut;
-
-using cli::kPositiveSeconds;
 namespace {
 
 using std::chrono::milliseconds;

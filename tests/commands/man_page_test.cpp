@@ -14,10 +14,8 @@
 namespace zelk::commands {
 
 using cli::Args;
-
 using cli::Command;
 using cli::ManPage;
-
 using cli::ManPages;
 using cli::NewCommand;
 

@@ -13,7 +13,6 @@
 namespace zelk::commands {
 
 using cli::Args;
-
 using cli::Command;
 using cli::IO;
 
