@@ -1,18 +1,31 @@
 // Memory for the lists inside the records of one response (a run's jobs), taken in a few large
 // blocks while the response is decoded instead of one heap allocation a list, and given back
 // all at once when the last list in it is gone. A run list of 100,000 runs otherwise makes
-// 100,000 small allocations and touches their pages one by one.
+// 100,000 small allocations and touches their pages one by one. The arena also says where the
+// texts of those lists lie, in eight bytes a text instead of a Text's sixteen: in the response
+// body, or in a store of the arena's own for the texts the decoder had to change.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
-#include <type_traits>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace zelk::domain {
+
+// Where a text of a list lies, as RecordArena::Place gave it: an offset into the body the
+// arena reads from or, with the top bit set, into the arena's own store.
+struct PlacedText {
+  static constexpr std::uint32_t kInStore = std::uint32_t{1} << 31;
+  std::uint32_t Where = 0;
+  std::uint32_t Size = 0;
+};
 
 class RecordArena {
  public:
@@ -37,6 +50,25 @@ class RecordArena {
   // The sizes of the blocks taken from the heap so far, oldest first.
   std::vector<std::size_t> BlockSizes() const;
 
+  // An arena for one list made outside the decoder, or a copy: its records are on the heap
+  // (it is sealed), its texts in its store, except those that lie in `body`, which whoever
+  // holds the list keeps alive. No other list uses it, so its store may grow after sealing.
+  static std::shared_ptr<RecordArena> ForOneList(std::string_view body = {});
+  // The body whose texts the lists point into instead of keeping a copy; it empties the store.
+  void ReadFrom(std::string_view body);
+  std::string_view Body() const noexcept { return body_; }
+  // Whether Place may still be called: while the decoder fills the arena, or for one list.
+  bool TakesTexts() const noexcept { return !sealed_ || oneList_; }
+  // Where `text` is, once kept: in the body when it lies there, else copied into the store.
+  // Nothing when the store would pass 2 GiB or `text` 4 GiB (only a hostile response of
+  // controls and broken characters, grown by their cleaning, comes near).
+  std::optional<PlacedText> Place(std::string_view text);
+  std::string_view TextAt(PlacedText text) const noexcept {
+    if (text.Size == 0) return {};
+    const char* base = (text.Where & PlacedText::kInStore) != 0 ? store_.data() : body_.data();
+    return {base + (text.Where & ~PlacedText::kInStore), text.Size};
+  }
+
  private:
   struct Block {
     std::byte* start;
@@ -48,47 +80,9 @@ class RecordArena {
   std::byte* end_ = nullptr;
   std::size_t firstBlockBytes_;
   bool sealed_ = false;
-};
-
-// Allocates from an arena that every list using it keeps alive, or from the heap when it has
-// none (a list made anywhere but in the decoder) or the arena is sealed. Copying a list makes a
-// copy on the heap, so no copy keeps a response's memory alive.
-template <class T>
-class RecordAllocator {
- public:
-  using value_type = T;
-  using propagate_on_container_move_assignment = std::true_type;
-  using propagate_on_container_swap = std::true_type;
-
-  RecordAllocator() noexcept = default;
-  explicit RecordAllocator(std::shared_ptr<RecordArena> arena) noexcept
-      : arena_(std::move(arena)) {}
-  template <class U>
-  RecordAllocator(const RecordAllocator<U>& other) noexcept : arena_(other.arena()) {}  // NOLINT
-
-  T* allocate(std::size_t count) {
-    if (arena_ != nullptr && count <= std::numeric_limits<std::size_t>::max() / sizeof(T)) {
-      if (void* memory = arena_->Allocate(count * sizeof(T), alignof(T))) {
-        return static_cast<T*>(memory);
-      }
-    }
-    return std::allocator<T>().allocate(count);
-  }
-  void deallocate(T* memory, std::size_t count) noexcept {
-    if (arena_ != nullptr && arena_->Holds(memory)) return;
-    std::allocator<T>().deallocate(memory, count);
-  }
-  RecordAllocator select_on_container_copy_construction() const noexcept { return {}; }
-
-  const std::shared_ptr<RecordArena>& arena() const noexcept { return arena_; }
-
-  template <class U>
-  friend bool operator==(const RecordAllocator& a, const RecordAllocator<U>& b) noexcept {
-    return a.arena_ == b.arena();
-  }
-
- private:
-  std::shared_ptr<RecordArena> arena_;
+  bool oneList_ = false;
+  std::string_view body_;
+  std::string store_;
 };
 
 }  // namespace zelk::domain

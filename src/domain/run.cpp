@@ -90,11 +90,7 @@ PipelineRun OwnedCopy(const PipelineRun& run) {
                      &copy.Trigger, &copy.StartedAt, &copy.UpdatedAt, &copy.URL}) {
     *text = text->Owned();
   }
-  for (Job& job : copy.Jobs) {
-    job.Name = job.Name.Owned();
-    job.StartedAt = job.StartedAt.Owned();
-    job.UpdatedAt = job.UpdatedAt.Owned();
-  }
+  copy.Jobs = run.Jobs.Owned();
   copy.Storage = {};
   return copy;
 }

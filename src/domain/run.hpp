@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/clock.hpp"
-#include "domain/record_arena.hpp"
+#include "domain/job_list.hpp"
 #include "domain/run_status.hpp"
 #include "domain/text.hpp"
 
@@ -24,19 +24,6 @@ struct TextStorage {
 
   bool operator==(const TextStorage&) const { return true; }
 };
-
-struct Job {
-  Text Name;
-  RunStatus Status;
-  Text StartedAt;
-  Text UpdatedAt;
-
-  bool operator==(const Job&) const = default;
-};
-
-// A run's jobs. The decoder places the jobs of all the runs of a response in an arena that
-// the lists keep alive; a list made anywhere else, or a copy, is on the heap.
-using JobList = std::vector<Job, RecordAllocator<Job>>;
 
 struct PipelineRun {
   Text ID;

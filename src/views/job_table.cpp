@@ -94,7 +94,7 @@ std::string bar(const JobSpan& span, const Timeline& timeline, std::int64_t cell
 constexpr std::string_view kSkipped = "skipped";
 
 // A skipped job has a symbol of its own here; every other status keeps the usual one.
-std::string jobSymbol(const domain::RunStatus& status, bool color) {
+std::string jobSymbol(std::string_view status, bool color) {
   if (status == kSkipped) return style::StatusUnknown.Render("⊘", color);
   return StatusSymbol(status, color);
 }

@@ -89,7 +89,7 @@ StyledLabel statusSymbolOf(domain::StatusClass status) {
 
 }  // namespace
 
-std::string StatusSymbol(const domain::RunStatus& status, bool color) {
+std::string StatusSymbol(std::string_view status, bool color) {
   return std::string(StatusSymbolView(status, color));
 }
 
@@ -97,7 +97,7 @@ std::string ProviderLabel(std::string_view provider, bool color) {
   return std::string(ProviderLabelView(provider, color));
 }
 
-std::string_view StatusSymbolView(const domain::RunStatus& status, bool color) {
+std::string_view StatusSymbolView(std::string_view status, bool color) {
   static const std::vector<StyledLabel> symbols = [] {
     std::vector<StyledLabel> all;
     // Every class in order, from the first to Other, the last.

@@ -11,12 +11,12 @@
 namespace zelk::views {
 
 // "⟳" running, "✓" success, "✗" failure, "⊘" cancelled, "⋯" queued/pending, else "?".
-std::string StatusSymbol(const domain::RunStatus& status, bool color);
+std::string StatusSymbol(std::string_view status, bool color);
 // "GH", "GL", "BB", "JK" for the four providers; any other name its first 4 bytes, unstyled.
 std::string ProviderLabel(std::string_view provider, bool color);
 // The same two as views of texts styled once, for tables that draw them on every row. An
 // unknown provider's label is a view into `provider`.
-std::string_view StatusSymbolView(const domain::RunStatus& status, bool color);
+std::string_view StatusSymbolView(std::string_view status, bool color);
 std::string_view ProviderLabelView(std::string_view provider, bool color);
 // "Elite", "High", "Medium", "Low", "Fast", "OK", "Slow", "Critical"; other words unchanged.
 std::string RatingLabel(std::string_view rating, bool color);

@@ -491,8 +491,9 @@ TEST(DecodeTest, ListsAreSizedOnceHoweverTheirItemsVary) {
   };
   const auto list = [](const SizeCase& c) {
     std::string jobs;
-    for (int j = 0; j < c.jobsOfBigRuns; ++j)
-      jobs += std::string(j ? "," : "") + R"({"name": "a"})";
+    // Jobs far smaller in the body than decoded, so that estimates for long lists of them
+    // pass the body's size.
+    for (int j = 0; j < c.jobsOfBigRuns; ++j) jobs += std::string(j ? "," : "") + "{}";
     std::string body = R"({"data": [)";
     for (int i = 0; i < c.bigRuns + c.smallRuns; ++i) {
       body += std::string(i ? "," : "") + R"({"id": ")" + std::to_string(i) + '"';
@@ -527,9 +528,9 @@ TEST(DecodeTest, EscapedKeysMatchTheirMembers) {
 // Run texts are views of the body unless decoding changed them, and the runs keep the body
 // alive after everything else has let go of it.
 TEST(DecodeTest, RunTextsPointIntoTheBodyTheRunsKeepAlive) {
-  auto body = std::make_shared<const ResponseBody>(
-      std::string_view(R"({"data": [{"id": "7", "repository": "acme/web", "branch": "feat\/x",)"
-                       R"( "pipeline": "a\u001bb", "jobs": [{"name": "lint"}]}]})"));
+  auto body = std::make_shared<const ResponseBody>(std::string_view(
+      R"({"data": [{"id": "7", "repository": "acme/web", "branch": "feat\/x",)"
+      R"( "pipeline": "a\u001bb", "jobs": [{"name": "lint", "status": "a\u001bb"}]}]})"));
   const std::weak_ptr<const ResponseBody> watch = body;
   const char* const begin = body->data();
   const char* const end = begin + body->size();
@@ -543,6 +544,8 @@ TEST(DecodeTest, RunTextsPointIntoTheBodyTheRunsKeepAlive) {
   EXPECT_TRUE(inBody(run.ID));
   EXPECT_TRUE(inBody(run.Repository));
   EXPECT_TRUE(inBody(run.Jobs.at(0).Name));
+  EXPECT_EQ(run.Jobs.at(0).Status, "a^[b");
+  EXPECT_FALSE(inBody(run.Jobs.at(0).Status));
   EXPECT_EQ(run.Branch, "feat/x");  // unescaped, so a copy of its own
   EXPECT_FALSE(inBody(run.Branch));
   EXPECT_EQ(run.Pipeline, "a^[b");  // cleaned, so a copy of its own
@@ -558,6 +561,8 @@ TEST(DecodeTest, RunTextsPointIntoTheBodyTheRunsKeepAlive) {
   EXPECT_TRUE(watch.expired());
   EXPECT_EQ(owned.Repository, "acme/web");
   EXPECT_EQ(owned.Jobs.at(0).Name, "lint");
+  EXPECT_EQ(owned.Jobs.at(0).Status, "a^[b");
+  EXPECT_TRUE(owned.Jobs.Arena()->Body().empty());
 }
 
 // The jobs of all the runs of a response lie in one arena, sealed before the runs are handed
@@ -566,11 +571,11 @@ TEST(DecodeTest, JobsOfAResponseShareOneSealedArena) {
   auto runs = decodeOK<Runs>(R"({"data": [{"id": "1", "jobs": [{"name": "a"}, {"name": "b"}]},)"
                              R"( {"id": "2"}, {"id": "3", "jobs": [{"name": "c"}]}]})");
   ASSERT_EQ(runs.size(), 3u);
-  const std::shared_ptr<domain::RecordArena> arena = runs[0].Jobs.get_allocator().arena();
+  const std::shared_ptr<domain::RecordArena> arena = runs[0].Jobs.Arena();
   ASSERT_NE(arena, nullptr);
-  EXPECT_EQ(runs[2].Jobs.get_allocator().arena(), arena);
-  EXPECT_TRUE(arena->Holds(runs[0].Jobs.data()));
-  EXPECT_TRUE(arena->Holds(runs[2].Jobs.data()));
+  EXPECT_EQ(runs[2].Jobs.Arena(), arena);
+  EXPECT_TRUE(runs[0].Jobs.RecordsIn(*arena));
+  EXPECT_TRUE(runs[2].Jobs.RecordsIn(*arena));
   EXPECT_EQ(arena->Allocate(1, 1), nullptr);
 
   const std::weak_ptr<domain::RecordArena> watch = arena;

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "domain/run.hpp"
@@ -54,16 +57,21 @@ TEST(RecordArenaTest, HandsOutAlignedDisjointMemoryUntilSealed) {
   EXPECT_EQ(sized.BlockSizes().back(), std::size_t{3} << 20);
 }
 
+// A list filled as the decoder fills one, its records and texts placed by `arena`.
 JobList jobsIn(const std::shared_ptr<RecordArena>& arena, int count) {
-  JobList jobs{RecordAllocator<Job>(arena)};
-  jobs.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) jobs.push_back(Job{.Name = "job " + std::to_string(i)});
+  JobList jobs;
+  JobList::Packing packing(jobs, arena);
+  packing.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const std::optional<PlacedText> name = arena->Place("job " + std::to_string(i));
+    packing.emplace_back().Name = name.value();
+  }
   return jobs;
 }
 
 // Lists in an arena keep it alive, whoever holds them and in whatever order they go; copies
-// and lists that grow after the arena is sealed are on the heap, so they keep nothing alive
-// and never touch an arena from two threads.
+// and lists that grow after the arena is sealed are on the heap with texts of their own, so
+// they keep nothing alive and never touch an arena from two threads.
 TEST(RecordArenaTest, ListsKeepTheirArenaAliveAndCopiesAreOnTheHeap) {
   auto first = std::make_shared<RecordArena>();
   auto second = std::make_shared<RecordArena>();
@@ -71,7 +79,7 @@ TEST(RecordArenaTest, ListsKeepTheirArenaAliveAndCopiesAreOnTheHeap) {
   const std::weak_ptr<RecordArena> secondWatch = second;
   JobList a = jobsIn(first, 3);
   JobList b = jobsIn(second, 2);
-  EXPECT_TRUE(first->Holds(a.data()));
+  EXPECT_TRUE(a.RecordsIn(*first));
   first->Seal();
   second->Seal();
   first.reset();
@@ -80,14 +88,18 @@ TEST(RecordArenaTest, ListsKeepTheirArenaAliveAndCopiesAreOnTheHeap) {
 
   const JobList copy = a;
   EXPECT_EQ(copy, a);
-  EXPECT_EQ(copy.get_allocator().arena(), nullptr);
+  EXPECT_NE(copy.Arena(), firstWatch.lock());
+  EXPECT_FALSE(copy.RecordsIn(*firstWatch.lock()));
 
-  a.push_back(Job{.Name = "grown"});  // past its room: the sealed arena gives nothing
-  EXPECT_FALSE(firstWatch.lock()->Holds(a.data()));
-  EXPECT_EQ(a.at(3).Name, "grown");
-
-  a = std::move(b);  // the first arena's last list lets go of it
+  // The sealed arena takes no more: the list, the arena's last, takes a store of its own and
+  // lets go of it.
+  a.push_back(Job{.Name = "grown"});
   EXPECT_TRUE(firstWatch.expired());
+  EXPECT_EQ(a.at(3).Name, "grown");
+  EXPECT_EQ(a.at(0).Name, "job 0");
+
+  a = std::move(b);
+  EXPECT_FALSE(secondWatch.expired());
   EXPECT_EQ(a.at(1).Name, "job 1");
   JobList c = copy;
   c = a;  // copied into heap memory of its own
@@ -96,6 +108,47 @@ TEST(RecordArenaTest, ListsKeepTheirArenaAliveAndCopiesAreOnTheHeap) {
   EXPECT_TRUE(secondWatch.expired());
   EXPECT_EQ(c, (JobList{Job{.Name = "job 0"}, Job{.Name = "job 1"}}));
   EXPECT_EQ(copy.at(2).Name, "job 2");
+  EXPECT_THROW(copy.at(3), std::out_of_range);
+}
+
+// A list that borrows its texts from a body takes a copy of those it cannot point into, and
+// a list owned whole points into no body at all.
+TEST(RecordArenaTest, PlacesTextsInTheBodyOrInItsStore) {
+  const std::string body = "github acme/web build";
+  RecordArena arena;
+  arena.ReadFrom(body);
+  const std::string_view inBody = std::string_view(body).substr(7, 8);
+  const std::string elsewhere = "acme/web";
+  const PlacedText borrowed = arena.Place(inBody).value();
+  const PlacedText kept = arena.Place(elsewhere).value();
+  EXPECT_EQ(borrowed.Where, 7u);
+  EXPECT_NE(kept.Where & PlacedText::kInStore, 0u);
+  EXPECT_EQ(arena.TextAt(borrowed).data(), inBody.data());
+  EXPECT_EQ(arena.TextAt(kept), "acme/web");
+  EXPECT_NE(arena.TextAt(kept).data(), elsewhere.data());
+  EXPECT_EQ(arena.TextAt(arena.Place("").value()), "");
+  // A text that runs past the body's end is not in it.
+  const std::string_view overlapping(body.data() + 16, 10);
+  EXPECT_NE(arena.Place(overlapping).value().Where & PlacedText::kInStore, 0u);
+
+  // A decoded list points into the body, and so does a copy, as a copied Text would; an owned
+  // copy and a list made outside the decoder keep copies.
+  const auto response = std::make_shared<RecordArena>();
+  response->ReadFrom(body);
+  JobList decoded;
+  JobList::Packing(decoded, response).emplace_back().Name = response->Place(inBody).value();
+  response->Seal();
+  const JobList copy = decoded;
+  const JobList owned = decoded.Owned();
+  EXPECT_EQ(decoded.at(0).Name.data(), inBody.data());
+  EXPECT_EQ(copy.at(0).Name.data(), inBody.data());
+  EXPECT_EQ(owned, decoded);
+  EXPECT_NE(owned.at(0).Name.data(), inBody.data());
+  JobList made;
+  made.push_back(Job{.Name = Text::Borrow(inBody)});
+  EXPECT_NE(made.at(0).Name.data(), inBody.data());
+  EXPECT_EQ(made, decoded);
+  EXPECT_TRUE(owned.Arena()->Body().empty());
 }
 
 }  // namespace

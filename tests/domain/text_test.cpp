@@ -76,16 +76,24 @@ TEST(OwnedCopy, KeepsEveryFieldAndNoResponse) {
   run.Pipeline = part(18, 5);
   run.Branch = part(24, 4);
   run.Trigger = part(29, 6);
-  run.Jobs = {Job{.Name = part(18, 5), .Status = "success"}};
+  // Jobs as the decoder leaves them, pointing into the body.
+  const auto response = std::make_shared<RecordArena>();
+  response->ReadFrom(body);
+  JobList::Packing(run.Jobs, response).emplace_back() = {
+      .Name = response->Place(part(18, 5)).value(), .Status = response->Place("success").value()};
+  response->Seal();
   run.Storage.Bytes = std::make_shared<int>(1);
 
   const PipelineRun copy = OwnedCopy(run);
   EXPECT_EQ(copy, run);
   EXPECT_EQ(copy.Storage.Bytes, nullptr);
-  for (const Text* text : {&copy.Provider, &copy.Repository, &copy.ID, &copy.Pipeline, &copy.Branch,
-                           &copy.Trigger, &copy.Jobs[0].Name}) {
+  for (const Text* text :
+       {&copy.Provider, &copy.Repository, &copy.ID, &copy.Pipeline, &copy.Branch, &copy.Trigger}) {
     EXPECT_FALSE(text->Borrowed()) << *text;
   }
+  // A job's texts are the list's own: they point into no response.
+  const Text jobName = copy.Jobs.at(0).Name;
+  EXPECT_FALSE(jobName.data() >= body.data() && jobName.data() < body.data() + body.size());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "api/cleaning/sanitize.hpp"
+#include "api/json/record_schemas.hpp"
 
 namespace zelk::api::json {
 namespace {
@@ -108,6 +109,26 @@ bool readValue(Reader& reader, std::string& out) {
   if (!plain) return readChangedString(reader, raw, out);
   out.assign(raw);
   return true;
+}
+
+bool readValue(Reader& reader, domain::JobList& out) {
+  domain::JobList::Packing packing(
+      out, reader.ListArena() != nullptr ? reader.ListArena() : domain::RecordArena::ForOneList());
+  const auto readJob = [&packing](Reader& itemReader, domain::JobList::Record& record) {
+    domain::Job job;
+    if (!readValue(itemReader, job)) return false;
+    domain::RecordArena& texts = packing.Arena();
+    const auto name = texts.Place(job.Name);
+    const auto status = texts.Place(job.Status);
+    const auto startedAt = texts.Place(job.StartedAt);
+    const auto updatedAt = texts.Place(job.UpdatedAt);
+    if (!name || !status || !startedAt || !updatedAt) {
+      return itemReader.Fail(Failure{.reason = "the texts of the jobs pass 2 GiB"});
+    }
+    record = {.Name = *name, .Status = *status, .StartedAt = *startedAt, .UpdatedAt = *updatedAt};
+    return true;
+  };
+  return readList(reader, packing, readJob);
 }
 
 bool readValue(Reader& reader, std::optional<std::string>& out) {

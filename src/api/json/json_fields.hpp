@@ -23,6 +23,7 @@
 
 #include "api/json/json_reader.hpp"
 #include "core/text.hpp"
+#include "domain/job_list.hpp"
 #include "domain/record_arena.hpp"
 #include "domain/text.hpp"
 
@@ -59,6 +60,8 @@ bool readValue(Reader& reader, std::optional<std::string>& out);
 bool readValue(Reader& reader, domain::Text& out);
 bool readValue(Reader& reader, std::int64_t& out);
 bool readValue(Reader& reader, double& out);
+// Places each job's texts in the reader's list arena (or, without one, a store of the list's own).
+bool readValue(Reader& reader, domain::JobList& out);
 template <class T, class Allocator>
 bool readValue(Reader& reader, std::vector<T, Allocator>& out);
 template <class Record>
@@ -236,8 +239,8 @@ bool readAndDropItems(Reader& reader) {
 }
 
 // Makes room in `out` for `count` more items.
-template <class T, class Allocator>
-void reserveMore(std::vector<T, Allocator>& out, std::size_t count) {
+template <class List>
+void reserveMore(List& out, std::size_t count) {
   out.reserve(out.size() + count);
 }
 
@@ -261,8 +264,8 @@ class StagedItems {
   // A new item in its zero value.
   T& Add() { return *::new (static_cast<void*>(storage_ + count_++ * sizeof(T))) T(); }
   // Moves the items to the end of `out`, which has room for them.
-  template <class Allocator>
-  void MoveTo(std::vector<T, Allocator>& out) {
+  template <class List>
+  void MoveTo(List& out) {
     for (std::size_t i = 0; i < count_; ++i) out.push_back(std::move(at(i)));
   }
 
@@ -275,19 +278,17 @@ class StagedItems {
   std::size_t count_ = 0;
 };
 
-// Reads the list at the cursor into `out`, each item with `read`.
-template <class T, class Allocator, class Read = ValueReader>
-bool readList(Reader& reader, std::vector<T, Allocator>& out, Read read = {}) {
+// Reads the list at the cursor into `out` (a std::vector, or what fills a list as one), each
+// item with `read`.
+template <class List, class Read = ValueReader>
+bool readList(Reader& reader, List& out, Read read = {}) {
+  using T = typename List::value_type;
   out.clear();
   StagedItems<T> staged;
   bool sized = false;
   // GNU's spelling of the attribute: the standard one would appertain to the lambda's type.
   const bool complete = readItems(
       reader, [&](std::size_t index) __attribute__((always_inline)) {
-        if constexpr (std::is_same_v<Allocator, domain::RecordAllocator<T>>) {
-          if (index == 0 && out.get_allocator().arena() != reader.ListArena())
-            out = std::vector<T, Allocator>(Allocator(reader.ListArena()));
-        }
         if (!sized && staged.Full()) {
           // A long list: room for the items read and those the reader expects after them.
           reserveMore(out, staged.Size() + reader.ItemsToReserve(sizeof(T)));
