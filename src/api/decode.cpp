@@ -38,8 +38,6 @@ std::expected<void, json::Failure> readDocument(const ResponseBody& body, Record
                                                 std::optional<TextLayout> cleaning) {
   auto reader = json::Reader::Over(body.data(), body.size(), body.readable());
   if (!reader) return std::unexpected(std::move(reader.error()));
-  // Texts of the lists that the body holds as they are are kept as places in it.
-  lists->ReadFrom(body.View());
   reader->PlaceListsIn(std::move(lists));
   reader->CleanTexts(cleaning);
   if (!json::readValue(*reader, record)) return std::unexpected(std::move(reader->failure()));

@@ -23,9 +23,19 @@ JobList::JobList(std::initializer_list<Job> jobs) {
   for (const Job& job : jobs) push_back(job);
 }
 
-JobList::JobList(const JobList& other)
-    : JobList(other.empty() ? JobList()
-                            : other.copyInto(RecordArena::ForOneList(other.arena_->Body()))) {}
+JobList::JobList(const JobList& other) {
+  if (other.empty()) return;
+  if (other.arena_->OfOneList()) {
+    *this = other.copyInto(RecordArena::ForOneList(other.arena_->Body()));
+    return;
+  }
+  // A response's arena is only read once decoded, so copies share it: their texts stay
+  // where the response holds them.
+  arena_ = other.arena_;
+  grow(other.size_);
+  std::memcpy(records_, other.records_, other.size_ * sizeof(Record));
+  size_ = other.size_;
+}
 
 JobList& JobList::operator=(const JobList& other) {
   if (this != &other) *this = JobList(other);

@@ -100,8 +100,10 @@ class JobList {
 
   JobList() = default;
   JobList(std::initializer_list<Job> jobs);  // NOLINT: set like a std::vector
-  // A copy borrows the texts that lie in the body its list reads from, as a copied Text
-  // does, and copies the rest into a store of its own; it keeps no response's arena alive.
+  // A copy has records of its own on the heap. The copy of a decoded list shares the
+  // response's arena, which is only read once decoded, as a copied Text shares the body; the
+  // copy of any other list borrows the texts that lie in the body its list reads from and
+  // copies the rest into a store of its own.
   JobList(const JobList& other);
   JobList& operator=(const JobList& other);
   JobList(JobList&& other) noexcept

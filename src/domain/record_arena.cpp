@@ -54,22 +54,14 @@ void RecordArena::ReadFrom(std::string_view body) {
   store_.clear();
 }
 
-std::optional<PlacedText> RecordArena::Place(std::string_view text) {
-  if (text.empty()) return PlacedText{};
-  if (text.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-  const auto size = static_cast<std::uint32_t>(text.size());
-  const auto start = reinterpret_cast<std::uintptr_t>(text.data());
-  const auto body = reinterpret_cast<std::uintptr_t>(body_.data());
-  if (body_.data() != nullptr && text.size() <= body_.size() && start >= body &&
-      start - body <= body_.size() - text.size() && start - body < PlacedText::kInStore) {
-    return PlacedText{static_cast<std::uint32_t>(start - body), size};
-  }
-  if (store_.size() >= PlacedText::kInStore || text.size() > PlacedText::kInStore - store_.size()) {
+std::optional<PlacedText> RecordArena::keep(std::string_view text) {
+  if (text.size() > std::numeric_limits<std::uint32_t>::max() ||
+      store_.size() >= PlacedText::kInStore || text.size() > PlacedText::kInStore - store_.size()) {
     return std::nullopt;
   }
   const auto where = static_cast<std::uint32_t>(store_.size()) | PlacedText::kInStore;
   store_.append(text);
-  return PlacedText{where, size};
+  return PlacedText{where, static_cast<std::uint32_t>(text.size())};
 }
 
 std::vector<std::size_t> RecordArena::BlockSizes() const {

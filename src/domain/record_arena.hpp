@@ -57,12 +57,24 @@ class RecordArena {
   // The body whose texts the lists point into instead of keeping a copy; it empties the store.
   void ReadFrom(std::string_view body);
   std::string_view Body() const noexcept { return body_; }
+  bool OfOneList() const noexcept { return oneList_; }
   // Whether Place may still be called: while the decoder fills the arena, or for one list.
   bool TakesTexts() const noexcept { return !sealed_ || oneList_; }
   // Where `text` is, once kept: in the body when it lies there, else copied into the store.
   // Nothing when the store would pass 2 GiB or `text` 4 GiB (only a hostile response of
-  // controls and broken characters, grown by their cleaning, comes near).
-  std::optional<PlacedText> Place(std::string_view text);
+  // controls and broken characters, grown by their cleaning, comes near). Inline for the
+  // decoder, whose texts nearly all lie in the body.
+  std::optional<PlacedText> Place(std::string_view text) {
+    if (text.empty()) return PlacedText{};
+    const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(text.data()) -
+                                  reinterpret_cast<std::uintptr_t>(body_.data());
+    if (offset < body_.size() && text.size() <= body_.size() - offset &&
+        offset < PlacedText::kInStore && text.size() <= std::numeric_limits<std::uint32_t>::max()) {
+      return PlacedText{static_cast<std::uint32_t>(offset),
+                        static_cast<std::uint32_t>(text.size())};
+    }
+    return keep(text);
+  }
   std::string_view TextAt(PlacedText text) const noexcept {
     if (text.Size == 0) return {};
     const char* base = (text.Where & PlacedText::kInStore) != 0 ? store_.data() : body_.data();
@@ -70,6 +82,8 @@ class RecordArena {
   }
 
  private:
+  std::optional<PlacedText> keep(std::string_view text);
+
   struct Block {
     std::byte* start;
     std::size_t size;

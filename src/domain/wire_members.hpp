@@ -111,6 +111,9 @@ struct RunWireMembers {
 
 template <>
 struct WireMembers<Job> : JobWireMembers<Job> {};
+// A job as a list keeps it, read straight into its places.
+template <>
+struct WireMembers<JobList::Record> : JobWireMembers<JobList::Record> {};
 
 template <>
 struct WireMembers<PipelineRun> : RunWireMembers<PipelineRun> {};

@@ -70,8 +70,9 @@ JobList jobsIn(const std::shared_ptr<RecordArena>& arena, int count) {
 }
 
 // Lists in an arena keep it alive, whoever holds them and in whatever order they go; copies
-// and lists that grow after the arena is sealed are on the heap with texts of their own, so
-// they keep nothing alive and never touch an arena from two threads.
+// share the sealed arena with their records on the heap, and lists that grow after it is
+// sealed, or owned copies, take texts of their own, so they never change an arena that
+// another thread may read.
 TEST(RecordArenaTest, ListsKeepTheirArenaAliveAndCopiesAreOnTheHeap) {
   auto first = std::make_shared<RecordArena>();
   auto second = std::make_shared<RecordArena>();
@@ -86,28 +87,36 @@ TEST(RecordArenaTest, ListsKeepTheirArenaAliveAndCopiesAreOnTheHeap) {
   second.reset();
   EXPECT_FALSE(firstWatch.expired());
 
-  const JobList copy = a;
+  JobList shared = a;  // shares the sealed arena, its records on the heap
+  EXPECT_EQ(shared, a);
+  EXPECT_EQ(shared.Arena(), firstWatch.lock());
+  EXPECT_FALSE(shared.RecordsIn(*firstWatch.lock()));
+  const JobList copy = shared.Owned();
   EXPECT_EQ(copy, a);
   EXPECT_NE(copy.Arena(), firstWatch.lock());
-  EXPECT_FALSE(copy.RecordsIn(*firstWatch.lock()));
 
-  // The sealed arena takes no more: the list, the arena's last, takes a store of its own and
-  // lets go of it.
+  // The sealed arena takes no more: the list takes a store of its own and lets go of it.
   a.push_back(Job{.Name = "grown"});
-  EXPECT_TRUE(firstWatch.expired());
+  EXPECT_FALSE(a.RecordsIn(*firstWatch.lock()));
+  EXPECT_NE(a.Arena(), firstWatch.lock());
+  EXPECT_FALSE(firstWatch.expired());  // the shared copy holds it
+  EXPECT_EQ(shared.size(), 3u);
+  EXPECT_EQ(shared.at(2).Name, "job 2");
   EXPECT_EQ(a.at(3).Name, "grown");
   EXPECT_EQ(a.at(0).Name, "job 0");
 
   a = std::move(b);
-  EXPECT_FALSE(secondWatch.expired());
   EXPECT_EQ(a.at(1).Name, "job 1");
-  JobList c = copy;
-  c = a;  // copied into heap memory of its own
+  shared = JobList{};  // the first arena's last list lets go of it
+  EXPECT_TRUE(firstWatch.expired());
+  JobList c = a;  // shares the second arena
   a = JobList{};
   b = JobList{};
-  EXPECT_TRUE(secondWatch.expired());
+  EXPECT_FALSE(secondWatch.expired());
   EXPECT_EQ(c, (JobList{Job{.Name = "job 0"}, Job{.Name = "job 1"}}));
-  EXPECT_EQ(copy.at(2).Name, "job 2");
+  c = copy;
+  EXPECT_TRUE(secondWatch.expired());
+  EXPECT_EQ(c.at(2).Name, "job 2");
   EXPECT_THROW(copy.at(3), std::out_of_range);
 }
 

@@ -111,24 +111,24 @@ bool readValue(Reader& reader, std::string& out) {
   return true;
 }
 
+bool readValue(Reader& reader, domain::PlacedText& out) {
+  std::string_view raw;
+  bool plain = false;
+  if (!readString(reader, raw, plain)) return false;
+  domain::Text changed;
+  if (!plain) {
+    if (!readChangedText(reader, raw, changed)) return false;
+    raw = changed;
+  }
+  const std::optional<domain::PlacedText> placed = reader.ListArena()->Place(raw);
+  if (!placed) return reader.Fail(Failure{.reason = "the changed texts of the lists pass 2 GiB"});
+  out = *placed;
+  return true;
+}
+
 bool readValue(Reader& reader, domain::JobList& out) {
-  domain::JobList::Packing packing(
-      out, reader.ListArena() != nullptr ? reader.ListArena() : domain::RecordArena::ForOneList());
-  const auto readJob = [&packing](Reader& itemReader, domain::JobList::Record& record) {
-    domain::Job job;
-    if (!readValue(itemReader, job)) return false;
-    domain::RecordArena& texts = packing.Arena();
-    const auto name = texts.Place(job.Name);
-    const auto status = texts.Place(job.Status);
-    const auto startedAt = texts.Place(job.StartedAt);
-    const auto updatedAt = texts.Place(job.UpdatedAt);
-    if (!name || !status || !startedAt || !updatedAt) {
-      return itemReader.Fail(Failure{.reason = "the texts of the jobs pass 2 GiB"});
-    }
-    record = {.Name = *name, .Status = *status, .StartedAt = *startedAt, .UpdatedAt = *updatedAt};
-    return true;
-  };
-  return readList(reader, packing, readJob);
+  domain::JobList::Packing packing(out, reader.ListArena());
+  return readList(reader, packing);
 }
 
 bool readValue(Reader& reader, std::optional<std::string>& out) {

@@ -60,7 +60,10 @@ bool readValue(Reader& reader, std::optional<std::string>& out);
 bool readValue(Reader& reader, domain::Text& out);
 bool readValue(Reader& reader, std::int64_t& out);
 bool readValue(Reader& reader, double& out);
-// Places each job's texts in the reader's list arena (or, without one, a store of the list's own).
+// Places the text in the reader's list arena: where it lies in the body, unless it had
+// escapes or control characters to change.
+bool readValue(Reader& reader, domain::PlacedText& out);
+// The jobs in the reader's list arena.
 bool readValue(Reader& reader, domain::JobList& out);
 template <class T, class Allocator>
 bool readValue(Reader& reader, std::vector<T, Allocator>& out);

@@ -142,6 +142,7 @@ std::expected<Reader, Failure> Reader::Over(const char* body, std::size_t size,
                 .error = simdjson::INSUFFICIENT_PADDING});
   }
   Reader reader(body, size, windowBytes, LendParsers());
+  reader.PlaceListsIn(std::make_shared<domain::RecordArena>());
   if (!reader.loadWindow(0)) return std::unexpected(std::move(reader.failure_));
   return reader;
 }

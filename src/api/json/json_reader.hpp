@@ -137,8 +137,12 @@ class Reader {
   // Moves past the value at the cursor, checking it as strictly as one that is read.
   bool Skip();
 
-  // Where the lists inside records go: an arena that the lists keep alive, or none (the heap).
-  void PlaceListsIn(std::shared_ptr<domain::RecordArena> arena) { lists_ = std::move(arena); }
+  // Where the lists inside records go: an arena that the lists keep alive, which places their
+  // texts in this reader's body. A reader starts with an arena of its own.
+  void PlaceListsIn(std::shared_ptr<domain::RecordArena> arena) {
+    arena->ReadFrom({body_, size_});
+    lists_ = std::move(arena);
+  }
   const std::shared_ptr<domain::RecordArena>& ListArena() const noexcept { return lists_; }
 
   // Records `failure` and returns false, so that readers can `return Fail(...)`.
