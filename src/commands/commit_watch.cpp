@@ -34,7 +34,7 @@ class WatchedRuns {
       }
       domain::PipelineRun& known = runs_[at->second];
       if (known.Status != run.Status) {
-        changes.push_back({.Index = at->second, .Before = known.Status});
+        changes.push_back({.Index = at->second, .Before = known.Status.String()});
       }
       known = domain::OwnedCopy(run);
     }

@@ -12,14 +12,14 @@
 #include <utility>
 
 #include "domain/record_arena.hpp"
+#include "domain/run_status.hpp"
 #include "domain/text.hpp"
 
 namespace zelk::domain {
 
 struct Job {
   Text Name;
-  // A status word as the service sends it (see run_status.hpp).
-  Text Status;
+  RunStatus Status;
   Text StartedAt;
   Text UpdatedAt;
 

@@ -87,7 +87,7 @@ PipelineRun OwnedCopy(const PipelineRun& run) {
   PipelineRun copy = run;
   for (Text* text : {&copy.ID, &copy.InternalID, &copy.Provider, &copy.Repository, &copy.Pipeline,
                      &copy.Branch, &copy.Commit, &copy.CommitSha, &copy.CommitTimestamp,
-                     &copy.Trigger, &copy.StartedAt, &copy.UpdatedAt, &copy.URL}) {
+                     &copy.Status, &copy.Trigger, &copy.StartedAt, &copy.UpdatedAt, &copy.URL}) {
     *text = text->Owned();
   }
   copy.Jobs = run.Jobs.Owned();

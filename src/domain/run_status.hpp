@@ -8,10 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "domain/text.hpp"
+
 namespace zelk::domain {
 
-// A run or job state exactly as the service sends it; unknown words pass through.
-using RunStatus = std::string;
+// A run or job state exactly as the service sends it; unknown words pass through. A Text, as
+// the other fields of a run: it borrows from the response, not a string of its own a run.
+using RunStatus = Text;
 
 enum class StatusClass : std::uint8_t { Running, Queued, Success, Failure, Cancelled, Other };
 

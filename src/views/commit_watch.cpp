@@ -78,7 +78,7 @@ std::string RenderWatchSummary(domain::Runs runs) {
       {"success", 0}, {"failure", 0}, {"cancelled", 0}};
   for (const domain::PipelineRun& run : runs) {
     auto found = std::ranges::find(counts, run.Status, &std::pair<std::string, std::size_t>::first);
-    if (found == counts.end()) found = counts.insert(counts.end(), {run.Status, 0});
+    if (found == counts.end()) found = counts.insert(counts.end(), {run.Status.String(), 0});
     ++found->second;
   }
   std::string out = fmt::format("{} {}", runs.size(), runs.size() == 1 ? "run" : "runs");

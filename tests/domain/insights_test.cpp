@@ -120,10 +120,9 @@ TEST(FailingJobs, CountFailedRunsInWhichTheJobFailedAsAShareOfThePipelinesRuns) 
 }
 
 // A job of `status` that ran `ms` milliseconds, ending 10 minutes before kNow.
-RunBuilder jobRun(std::string_view job, std::string status, std::int64_t ms) {
+RunBuilder jobRun(std::string_view job, std::string_view status, std::int64_t ms) {
   RunBuilder run;
-  run.Job(job, std::move(status), testing::Stamp(kNow - 10min - std::chrono::milliseconds(ms)),
-          Ago(10min));
+  run.Job(job, status, testing::Stamp(kNow - 10min - std::chrono::milliseconds(ms)), Ago(10min));
   return run;
 }
 

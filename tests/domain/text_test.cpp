@@ -76,6 +76,7 @@ TEST(OwnedCopy, KeepsEveryFieldAndNoResponse) {
   run.Pipeline = part(18, 5);
   run.Branch = part(24, 4);
   run.Trigger = part(29, 6);
+  run.Status = part(18, 5);
   // Jobs as the decoder leaves them, pointing into the body.
   const auto response = std::make_shared<RecordArena>();
   response->ReadFrom(body);

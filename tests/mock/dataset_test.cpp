@@ -90,7 +90,7 @@ TEST(Dataset, RunsAreWellFormedNewestFirstAndUniquelyKeyed) {
 TEST(Dataset, AboutOneRunInTenFailsAndSomeAreCancelled) {
   const Dataset data(11, 20'000, origin);
   std::map<std::string, int> statuses;
-  for (const domain::PipelineRun& run : data.Runs(origin, 0)) ++statuses[run.Status];
+  for (const domain::PipelineRun& run : data.Runs(origin, 0)) ++statuses[run.Status.String()];
   const int finished = statuses["success"] + statuses["failure"] + statuses["cancelled"];
   ASSERT_GT(finished, 19'000);
   const double failureShare = static_cast<double>(statuses["failure"]) / finished;

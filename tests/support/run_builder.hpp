@@ -67,10 +67,10 @@ class RunBuilder {
   }
   RunBuilder& StartedAt(std::string_view text) { return set(run_.StartedAt, text); }
   // Adds a job; its times are texts, empty for one the service left out.
-  RunBuilder& Job(std::string_view name, std::string status, std::string_view startedAt = "",
+  RunBuilder& Job(std::string_view name, std::string_view status, std::string_view startedAt = "",
                   std::string_view updatedAt = "") {
     run_.Jobs.push_back(domain::Job{
-        .Name = name, .Status = std::move(status), .StartedAt = startedAt, .UpdatedAt = updatedAt});
+        .Name = name, .Status = status, .StartedAt = startedAt, .UpdatedAt = updatedAt});
     return *this;
   }
   RunBuilder& DurationMs(std::int64_t ms) {
