@@ -75,6 +75,7 @@ void JobList::push_back(const Job& job) {
 }
 
 void JobList::reserve(std::size_t count) {
+  if (count <= capacity_) return;
   if (arena_ == nullptr) arena_ = RecordArena::ForOneList();
   grow(count);
 }

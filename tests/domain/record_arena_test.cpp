@@ -137,8 +137,11 @@ TEST(RecordArenaTest, PlacesTextsInTheBodyOrInItsStore) {
   EXPECT_NE(arena.TextAt(kept).data(), elsewhere.data());
   EXPECT_EQ(arena.TextAt(arena.Place("").value()), "");
   // A text that runs past the body's end is not in it.
-  const std::string_view overlapping(body.data() + 16, 10);
-  EXPECT_NE(arena.Place(overlapping).value().Where & PlacedText::kInStore, 0u);
+  RecordArena shorter;
+  shorter.ReadFrom(std::string_view(body).substr(0, 15));
+  const PlacedText crossing = shorter.Place(std::string_view(body).substr(12, 9)).value();
+  EXPECT_NE(crossing.Where & PlacedText::kInStore, 0u);
+  EXPECT_EQ(shorter.TextAt(crossing), "web build");
 
   // A decoded list points into the body, and so does a copy, as a copied Text would; an owned
   // copy and a list made outside the decoder keep copies.

@@ -121,7 +121,7 @@ bool readValue(Reader& reader, domain::PlacedText& out) {
     raw = changed;
   }
   const std::optional<domain::PlacedText> placed = reader.ListArena()->Place(raw);
-  if (!placed) return reader.Fail(Failure{.reason = "the changed texts of the lists pass 2 GiB"});
+  if (!placed) return reader.Fail(Failure{.reason = "the texts of the jobs pass 2 GiB"});
   out = *placed;
   return true;
 }
