@@ -162,11 +162,12 @@ constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
 constexpr std::size_t kRowsAhead = 8;
 
 // A row's texts lie together as the service sends them: the provider, repository, pipeline and
-// branch side by side, the time of the last update further on. (Written out: GCC drops
-// prefetches made in a loop over a list of the texts.)
+// branch side by side, the status and the time of the last update further on. (Written out:
+// GCC drops prefetches made in a loop over a list of the texts.)
 void prefetchTexts(const domain::PipelineRun& run) {
   __builtin_prefetch(run.Provider.data());
   __builtin_prefetch(run.Branch.data());
+  __builtin_prefetch(run.Status.data());
   __builtin_prefetch(run.UpdatedAt.data());
 }
 
