@@ -68,9 +68,9 @@ std::string failureText(const ResponseBody& body, const json::Failure& failure) 
 // whole body.
 template <class Record>
 Result<Record> readBody(Body& body, std::optional<TextLayout> cleaning) {
-  // Decoded jobs take about as many bytes as they did in the body, under half of a run list's,
-  // so a first block of a quarter of the body's size and the next, twice as large, hold them
-  // all. A body with no lists takes no block.
+  // A decoded job takes about a quarter of the bytes it did in the body, and jobs are under
+  // half of a run list's, so a first block of a quarter of the body's size holds them all, its
+  // unused end never touched. A body with no lists takes no block.
   const auto lists = std::make_shared<domain::RecordArena>(body->size() / 4);
   Record record;
   auto status = readDocument(*body, record, lists, cleaning);
