@@ -6,6 +6,7 @@
 
 #include "api/client.hpp"
 #include "cli/background.hpp"
+#include "commands/cli_names.hpp"
 #include "commands/new_client.hpp"
 #include "commands/run_filter_flags.hpp"
 #include "config/config.hpp"
@@ -17,11 +18,7 @@
 
 namespace zelk::commands {
 
-using cli::Args;
-using cli::Command;
-using cli::IO;
 using cli::LearnBackground;
-using cli::NewCommand;
 
 namespace {
 

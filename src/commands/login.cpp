@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "api/client.hpp"
+#include "commands/cli_names.hpp"
 #include "config/config.hpp"
 #include "config/stored_key.hpp"
 #include "core/text.hpp"
@@ -13,10 +14,6 @@
 
 namespace zelk::commands {
 
-using cli::Args;
-using cli::Command;
-using cli::IO;
-using cli::NewCommand;
 namespace {
 
 // The prompt and one line of input, line break required. On a terminal, echo goes off

@@ -1,14 +1,11 @@
 #include "commands/logout.hpp"
 
+#include "commands/cli_names.hpp"
 #include "config/config.hpp"
 #include "config/stored_key.hpp"
 
 namespace zelk::commands {
 
-using cli::Args;
-using cli::Command;
-using cli::IO;
-using cli::NewCommand;
 namespace {
 
 // What was removed, from where; nothing anywhere is no error, since the outcome the user

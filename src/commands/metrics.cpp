@@ -9,6 +9,7 @@
 #include "cli/json_flag.hpp"
 #include "cli/number_flags.hpp"
 #include "cli/report_output.hpp"
+#include "commands/cli_names.hpp"
 #include "commands/new_client.hpp"
 #include "views/cost_report.hpp"
 #include "views/dora_report.hpp"
@@ -16,20 +17,6 @@
 #include "views/performance_report.hpp"
 
 namespace zelk::commands {
-
-using cli::AddIntegerOption;
-using cli::AddJsonFlag;
-using cli::AddNoPagerFlag;
-using cli::Args;
-using cli::CheckJsonFields;
-using cli::Command;
-using cli::IO;
-using cli::JsonFlag;
-using cli::kWholeDays;
-using cli::NewCommand;
-using cli::PrintJson;
-using cli::ReportOutput;
-using cli::TextsFor;
 
 namespace {
 

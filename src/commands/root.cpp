@@ -14,6 +14,7 @@
 #include "cli/number_flags.hpp"
 #include "cli/parsed.hpp"
 #include "cli/unknown_command.hpp"
+#include "commands/cli_names.hpp"
 #include "commands/dashboard.hpp"
 #include "commands/insights.hpp"
 #include "commands/login.hpp"
@@ -25,15 +26,10 @@
 namespace zelk::commands {
 
 using cli::AddSubcommands;
-using cli::Args;
-using cli::Command;
 using cli::HelpRequested;
-using cli::InvalidFlagValue;
-using cli::IO;
 using cli::kCompletionShort;
 using cli::kCompletionUse;
 using cli::kVersionFlag;
-using cli::NewCommand;
 using cli::NewCompletionCmd;
 using cli::PositionalArgs;
 using cli::RenderHelp;

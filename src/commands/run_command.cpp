@@ -8,6 +8,7 @@
 #include "cli/json_flag.hpp"
 #include "cli/number_flags.hpp"
 #include "cli/report_output.hpp"
+#include "commands/cli_names.hpp"
 #include "commands/new_client.hpp"
 #include "commands/run_watch.hpp"
 #include "commands/runs.hpp"
@@ -19,21 +20,7 @@
 
 namespace zelk::commands {
 
-using cli::AddJsonFlag;
-using cli::AddNoPagerFlag;
-using cli::AddNumberOption;
-using cli::Args;
-using cli::CheckJsonFields;
-using cli::Command;
 using cli::ExactArgs;
-using cli::InvalidFlagValue;
-using cli::IO;
-using cli::JsonFlag;
-using cli::kPositiveSeconds;
-using cli::NewCommand;
-using cli::PrintJson;
-using cli::ReportOutput;
-using cli::TextsFor;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "cli/json_flag.hpp"
 #include "cli/number_flags.hpp"
 #include "cli/report_output.hpp"
+#include "commands/cli_names.hpp"
 #include "commands/new_client.hpp"
 #include "commands/run_filter_flags.hpp"
 #include "core/clock.hpp"
@@ -20,21 +21,7 @@
 
 namespace zelk::commands {
 
-using cli::AddIntegerOption;
-using cli::AddJsonFlag;
-using cli::AddNoPagerFlag;
-using cli::Args;
-using cli::CheckJsonFields;
-using cli::Command;
-using cli::InvalidFlagValue;
-using cli::IO;
-using cli::JsonFlag;
 using cli::kPositiveCount;
-using cli::kWholeDays;
-using cli::NewCommand;
-using cli::PrintJson;
-using cli::ReportOutput;
-using cli::TextsFor;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "cli/exit_kinds.hpp"
 #include "cli/json_flag.hpp"
 #include "cli/number_flags.hpp"
+#include "commands/cli_names.hpp"
 #include "commands/commit_watch.hpp"
 #include "commands/new_client.hpp"
 #include "commands/run_filter_flags.hpp"
@@ -25,17 +26,6 @@
 
 namespace zelk::commands {
 
-using cli::AddJsonFlag;
-using cli::AddNumberOption;
-using cli::Args;
-using cli::CheckJsonFields;
-using cli::Command;
-using cli::InvalidFlagValue;
-using cli::IO;
-using cli::JsonFlag;
-using cli::kPositiveSeconds;
-using cli::NewCommand;
-using cli::PrintJson;
 using cli::TimedOut;
 namespace {
 

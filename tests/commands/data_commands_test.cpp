@@ -3,14 +3,13 @@
 
 #include <fstream>
 
+#include "commands/cli_names.hpp"
 #include "commands/runs.hpp"
 #include "in_process.hpp"
 #include "mock/mock_server.hpp"
 #include "support/styled_text.hpp"
 
 namespace zelk::commands {
-
-using cli::Args;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "commands/cli_names.hpp"
 #include "commands/login.hpp"
 #include "config/config.hpp"
 #include "in_process.hpp"
@@ -13,8 +14,6 @@
 #include "support/private_keyring.hpp"
 
 namespace zelk::commands {
-
-using cli::IO;
 
 namespace {
 

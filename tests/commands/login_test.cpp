@@ -7,13 +7,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "commands/cli_names.hpp"
 #include "config/config.hpp"
 #include "in_process.hpp"
 #include "mock/mock_server.hpp"
 
 namespace zelk::commands {
-
-using cli::IO;
 
 namespace {
 

@@ -8,16 +8,14 @@
 #include <set>
 
 #include "cli/help.hpp"
+#include "commands/cli_names.hpp"
 #include "commands/root.hpp"
 #include "in_process.hpp"
 
 namespace zelk::commands {
 
-using cli::Args;
-using cli::Command;
 using cli::ManPage;
 using cli::ManPages;
-using cli::NewCommand;
 
 namespace {
 

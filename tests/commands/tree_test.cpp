@@ -8,13 +8,10 @@
 #include <sstream>
 #include <tuple>
 
+#include "commands/cli_names.hpp"
 #include "in_process.hpp"
 
 namespace zelk::commands {
-
-using cli::Args;
-using cli::Command;
-using cli::IO;
 
 namespace {
 
