@@ -43,8 +43,12 @@ std::string withoutLastCharacter(std::string text) {
 Step QueryPromptKey(const Model& model, const std::string& key) {
   if (key == "ctrl+c") return {model, term::Quit()};
   if (key == "enter" || key == "esc") {
-    Model closed = key == "esc" ? withQuery(model, "") : model;
+    Model closed = model;
     closed.queryPromptOpen = false;
+    if (key == "esc") closed.query.clear();
+    // Closed with no query, the list is searched no more: selecting again lets go of the
+    // folded copy of every run's texts, which would otherwise stay until the next fetch.
+    if (closed.query.empty()) closed = WithVisibleRuns(std::move(closed), model.visibleRuns);
     return {std::move(closed), term::Cmd{}};
   }
   if (key == "backspace") return {withQuery(model, withoutLastCharacter(model.query)), term::Cmd{}};

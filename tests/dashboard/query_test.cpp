@@ -76,6 +76,17 @@ TEST_F(QueryTest, EnterKeepsTheFilterAndEscClearsItInThePromptOrOnTheTable) {
   }
 }
 
+TEST_F(QueryTest, TheSearchableCopyOfTheRunsIsKeptOnlyWhileAQueryCanUseIt) {
+  Model open = press(feed(readyModel(120, 30), {fetched(fiveRuns())}), {"/"});
+  EXPECT_NE(open.foldedRuns, nullptr) << "the open prompt searches the list at each key";
+  EXPECT_NE(press(open, {"w", "enter"}).foldedRuns, nullptr) << "a kept query still uses it";
+  for (const std::vector<std::string>& keys :
+       {std::vector<std::string>{"esc"}, std::vector<std::string>{"enter"},
+        std::vector<std::string>{"w", "esc"}, std::vector<std::string>{"w", "enter", "esc"}}) {
+    EXPECT_EQ(press(open, keys).foldedRuns, nullptr) << "closed with no query: " << keys.back();
+  }
+}
+
 TEST_F(QueryTest, SelectionStaysOnItsRunWhenTheFilterChanges) {
   Model model = press(feed(readyModel(120, 30), {fetched(fiveRuns())}), {"j", "j", "j"});
   ASSERT_EQ((*model.visibleRuns)[3].ID, "4");
