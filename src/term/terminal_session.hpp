@@ -1,9 +1,9 @@
 // The terminal as the loop uses it, set up in steps that are each undone, in reverse order,
 // when the session ends: on quit, on an escaping exception, when setup fails half-way, and
 // after a terminating signal (platform::TerminationGuard), which wakes the loop to end it
-// (KilledBy). A second such
-// signal, or one that arrives before the loop runs, is handled through a signal-safe copy of
-// the same undo steps, after which the process dies of the signal as it would have without us.
+// (KilledBy). A second such signal, or one that arrives before the loop runs, is handled
+// through a signal-safe copy of the same undo steps, after which the process dies of the
+// signal as it would have without us.
 #pragma once
 
 #include <memory>
