@@ -101,8 +101,10 @@ void JsonWriter::closeContainer(char bracket) {
   if (hasValue_.back()) newLine(hasValue_.size() - 1);
   out_ += bracket;
   hasValue_.pop_back();
-  // Each record ends in a bracket: a piece is handed over between records.
-  if (sink_ && out_.size() >= kPieceBytes) {
+  // Each record ends in a bracket: a piece is handed over between records. While a selected
+  // member is captured, `out_` is that member's slot, not the document: it waits for the
+  // record's own bracket.
+  if (sink_ && !inCapture_ && out_.size() >= kPieceBytes) {
     sink_(out_);
     out_.clear();
   }

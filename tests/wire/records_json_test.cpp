@@ -96,18 +96,27 @@ TEST(RecordsJson, EveryByteToEscapeIsFoundWhereverItLies) {
 }
 
 // A long list written to a sink arrives in several pieces that join into exactly the
-// document written whole, in either layout.
+// document written whole, in either layout, with or without a selection of members, even when
+// one member alone (a run of a few thousand jobs) is longer than a piece.
 TEST(RecordsJson, AListWrittenInPiecesIsTheDocumentWrittenWhole) {
-  const std::vector<domain::PipelineRun> runs(2'000, fullRun());
+  std::vector<domain::PipelineRun> runs(2'000, fullRun());
+  for (int i = 0; i < 2'000; ++i) runs[1].Jobs.push_back(fullRun().Jobs[0]);
+  const std::vector<std::vector<std::string>> selections{{}, {"id", "jobs"}};
   for (const JsonLayout layout : {JsonLayout::Compact, JsonLayout::Indented}) {
-    std::string joined;
-    std::size_t pieces = 0;
-    WriteJson(runs, layout, [&](std::string_view piece) {
-      joined += piece;
-      ++pieces;
-    });
-    EXPECT_GT(pieces, 1u);
-    EXPECT_TRUE(joined == ToJson(runs, layout));  // compared, not printed: both are large
+    for (const std::vector<std::string>& members : selections) {
+      std::string joined;
+      std::size_t pieces = 0;
+      WriteJson(
+          runs, layout,
+          [&](std::string_view piece) {
+            joined += piece;
+            ++pieces;
+          },
+          members);
+      EXPECT_GT(pieces, 1u);
+      // compared, not printed: both are large
+      EXPECT_TRUE(joined == ToJson(runs, layout, members)) << members.size() << " members";
+    }
   }
   std::string empty;
   WriteJson(std::vector<domain::Repository>{}, JsonLayout::Compact,
