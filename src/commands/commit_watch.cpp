@@ -1,6 +1,8 @@
 #include "commands/commit_watch.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -63,10 +65,13 @@ bool anyAdded(const std::vector<StatusChange>& changes) {
   return std::ranges::any_of(changes, [](const StatusChange& c) { return c.Before.empty(); });
 }
 
-// The pause before the next poll: the interval, or longer when the service asked for it.
+// The pause before the next poll: the interval, or longer when the service asked for it. The
+// service's number of seconds is bounded before it becomes milliseconds, so that no answer can
+// overflow the pause into one that ends at once.
 milliseconds pauseAfter(const Error& error, milliseconds interval) {
   if (const auto* limit = error.Find<api::RateLimitError>()) {
-    return std::max(interval, milliseconds(limit->RetryAfter * 1000));
+    constexpr std::int64_t kLongestSeconds = std::numeric_limits<std::int64_t>::max() / 1000;
+    return std::max(interval, milliseconds(std::min(limit->RetryAfter, kLongestSeconds) * 1000));
   }
   return interval;
 }

@@ -61,8 +61,7 @@ struct WatchWaits::State {
     std::vector<platform::Waitable> watched{Interrupt->Handle()};
     if (other != nullptr) watched.push_back(other->Handle());
     std::optional<steady_clock::time_point> end = Until;
-    if (timeout)
-      end = std::min(end.value_or(steady_clock::time_point::max()), steady_clock::now() + *timeout);
+    if (timeout) end = std::min(end.value_or(steady_clock::time_point::max()), fromNow(*timeout));
     for (;;) {
       std::optional<milliseconds> left;
       if (end) {

@@ -235,6 +235,16 @@ TEST_F(WatchTest, ARateLimitIsWaitedOutAndAnUndecodableAnswerSkipped) {
   EXPECT_EQ(polls(), 5u);
 }
 
+// A pause longer than the clock can count (1e10 s are more nanoseconds than it holds) waits
+// for the time-out, not for nothing: one poll.
+TEST_F(WatchTest, AnIntervalBeyondTheClocksRangeIsOnePollUntilTheTimeOut) {
+  script({body({web("running")})});
+  const ProgramResult result =
+      zelk({"watch", "--interval", "1e10", "--timeout", "1", "--commit", kSha});
+  EXPECT_EQ(result.ExitCode, 124) << result.Err;
+  EXPECT_EQ(polls(), 1u);
+}
+
 // The runs filters' warning, once, when a provider is no known word and no run has it.
 TEST_F(WatchTest, AProviderNoRunHasIsNamedOnce) {
   script({body({web("running")})});
