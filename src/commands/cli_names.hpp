@@ -4,6 +4,7 @@
 // same list.
 #pragma once
 
+#include "cli/background.hpp"
 #include "cli/command.hpp"
 #include "cli/io.hpp"
 #include "cli/json_flag.hpp"
@@ -24,6 +25,7 @@ using cli::IO;
 using cli::JsonFlag;
 using cli::kPositiveSeconds;
 using cli::kWholeDays;
+using cli::LearnBackground;
 using cli::NewCommand;
 using cli::PrintJson;
 using cli::ReportOutput;

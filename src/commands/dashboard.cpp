@@ -18,8 +18,6 @@
 
 namespace zelk::commands {
 
-using cli::LearnBackground;
-
 namespace {
 
 std::string longDescription() {

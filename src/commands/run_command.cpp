@@ -88,6 +88,8 @@ Command NewRunCmd() {
     // Watching shows the run on the terminal as it changes, so its texts are cleaned then.
     auto client = newClient(TextsFor(flags->Json && !flags->Watch));
     if (!client) return Fail(client.error());
+    // A watch draws in colour from its first frame on.
+    if (flags->Watch) LearnBackground(io);
     auto detail = flags->Watch ? WatchRun(*client, args.front(), *settings,
                                           flags->Json ? io.Err : io.Out, io.Err)
                                : client->GetRun(args.front());
@@ -95,13 +97,15 @@ Command NewRunCmd() {
     if (flags->Json) {
       PrintJson(io, *detail, flags->Json);
     } else {
+      // Watched, the run was drawn in place all along; its final report is not paged. Made
+      // before the report is drawn, so that the report's colours suit the terminal.
+      ReportOutput output(io, !flags->NoPager && !flags->Watch);
       std::string report = views::RenderRunDetail(*detail, Now(), io.Color) + "\n";
       if (flags->Jobs) {
         report +=
             views::RenderJobTable(*detail, io.Columns > 0 ? io.Columns : kReportColumns, io.Color);
       }
-      // Watched, the run was drawn in place all along; its final report is not paged.
-      ReportOutput(io, !flags->NoPager && !flags->Watch).Write(report);
+      output.Write(report);
     }
     return flags->ExitStatus ? endStatus(*detail) : Result<>{};
   };

@@ -159,6 +159,8 @@ Command NewWatchCmd() {
     auto client = newClient();
     if (!client) return Fail(client.error());
 
+    // The watch draws its table in colour from the first poll on.
+    LearnBackground(io);
     auto result = WatchCommit(*client, *settings, flags->Json ? io.Err : io.Out, io.Err);
     if (!result) return Fail(result.error());
     Result<> status = endStatus(*result, *flags);

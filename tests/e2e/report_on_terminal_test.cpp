@@ -13,9 +13,11 @@
 
 #include "style/width.hpp"
 #include "support/pty_terminal.hpp"
+#include "support/run_builder.hpp"
 #include "support/run_program.hpp"
 #include "support/scoped_env.hpp"
 #include "tools/mock/mock_server.hpp"
+#include "wire/records_json.hpp"
 
 namespace zelk::e2e {
 namespace {
@@ -205,6 +207,29 @@ INSTANTIATE_TEST_SUITE_P(
                                      true},
                       BackgroundCase{"LightColorFgBg", {"COLORFGBG=0;15"}, "", false}),
     [](const auto& tested) { return tested.param.name; });
+
+// A watch draws its table in colour from the first poll on, so it learns the background before
+// it: GitHub's label is bright white on a dark terminal and never on a light one.
+TEST_F(ReportOnTerminalTest, AWatchDrawsInTheColoursOfTheTerminalsBackground) {
+  const std::vector<domain::PipelineRun> runs{testing::RunBuilder("101").CommitSha("9f2c1e7d")};
+  server_.SetFixture("/v1/runs", 200,
+                     R"({"data":)" + wire::ToJson(runs, wire::JsonLayout::Compact) + "}");
+  for (const std::string theme : {"dark", "light"}) {
+    std::string error;
+    auto term = PtyTerminal::Start({.Program = ZELK_BINARY,
+                                    .Args = {"watch", "--interval", "1", "--commit", "9f2c1e7d"},
+                                    .Env = environment({"ZELK_THEME=" + theme}),
+                                    .InheritEnv = false,
+                                    .Cols = 100},
+                                   &error);
+    ASSERT_NE(term, nullptr) << error;
+    const auto exit = term->WaitExit();
+    ASSERT_TRUE(exit && exit->Exited && exit->Code == 0) << term->Screen();
+    const std::string& out = term->Output();
+    ASSERT_NE(out.find("GH"), std::string::npos) << term->Screen();
+    EXPECT_EQ(out.find("\x1b[97m") != std::string::npos, theme == "dark") << theme;
+  }
+}
 
 // The insights and a run's job table keep to the terminal's width too; the job table's bars
 // reach across it.
