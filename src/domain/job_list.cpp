@@ -67,6 +67,16 @@ void JobList::push_back(const Job& job) {
     // The response's arena is only read once decoded: the list takes a store of its own.
     *this = copyInto(RecordArena::ForOneList(before->Body()));
   }
+  // A job of this very list may have its texts in the store that placing them grows, which
+  // would move them: it is placed from a copy.
+  if (arena_->StoreHolds(job.Name) || arena_->StoreHolds(job.Status) ||
+      arena_->StoreHolds(job.StartedAt) || arena_->StoreHolds(job.UpdatedAt)) {
+    push_back(Job{.Name = std::string_view(job.Name),
+                  .Status = std::string_view(job.Status),
+                  .StartedAt = std::string_view(job.StartedAt),
+                  .UpdatedAt = std::string_view(job.UpdatedAt)});
+    return;
+  }
   const Record record{.Name = place(*arena_, job.Name),
                       .Status = place(*arena_, job.Status),
                       .StartedAt = place(*arena_, job.StartedAt),

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -60,6 +61,11 @@ class RecordArena {
   bool OfOneList() const noexcept { return oneList_; }
   // Whether Place may still be called: while the decoder fills the arena, or for one list.
   bool TakesTexts() const noexcept { return !sealed_ || oneList_; }
+  // Whether `text` lies in the store, where keeping another text may move it.
+  bool StoreHolds(std::string_view text) const noexcept {
+    return !text.empty() && std::less_equal<>{}(store_.data(), text.data()) &&
+           std::less<>{}(text.data(), store_.data() + store_.size());
+  }
   // Where `text` is, once kept: in the body when it lies there, else copied into the store.
   // Nothing when the store would pass 2 GiB or `text` 4 GiB (only a hostile response of
   // controls and broken characters, grown by their cleaning, comes near). Inline for the

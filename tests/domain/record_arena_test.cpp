@@ -120,6 +120,19 @@ TEST(RecordArenaTest, ListsKeepTheirArenaAliveAndCopiesAreOnTheHeap) {
   EXPECT_THROW(copy.at(3), std::out_of_range);
 }
 
+// A job of a list appended to the same list keeps its texts, though they lie in the store the
+// list grows.
+TEST(RecordArenaTest, AJobOfTheListAppendedToItKeepsItsTexts) {
+  const std::string name(40, 'n');
+  const std::string status(40, 's');
+  JobList jobs{Job{.Name = name, .Status = status, .StartedAt = "a", .UpdatedAt = "b"}};
+  for (int i = 0; i < 8; ++i) jobs.push_back(jobs[0]);
+  ASSERT_EQ(jobs.size(), 9u);
+  for (const Job& job : jobs) {
+    EXPECT_EQ(job, (Job{.Name = name, .Status = status, .StartedAt = "a", .UpdatedAt = "b"}));
+  }
+}
+
 // A list that borrows its texts from a body takes a copy of those it cannot point into, and
 // a list owned whole points into no body at all.
 TEST(RecordArenaTest, PlacesTextsInTheBodyOrInItsStore) {
