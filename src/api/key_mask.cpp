@@ -12,9 +12,9 @@ bool isKeyCharacter(char c) {
          c == '-';
 }
 
+// An empty key is no key: it would match everywhere.
 bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_view word) {
-  return !word.empty() && text.size() - at >= word.size() &&
-         EqualIgnoringAsciiCase(text.substr(at, word.size()), word);
+  return !word.empty() && StartsWithIgnoringAsciiCase(text.substr(at), word);
 }
 
 // The length of the key at `at`: the key in use, or a prefix followed by key characters; 0
