@@ -27,10 +27,10 @@ using Endpoint = Result<Record> (api::Client::*)(const api::MetricsFilter&) cons
 template <class Record>
 using Renderer = std::string (*)(const Record&, bool color, const views::TableFit& fit);
 
-// One member of the family: the flags fill a filter that the action passes on unchanged.
 // Whether the command's report has a table that --wide can widen.
 enum class WideFlag : std::uint8_t { None, Offered };
 
+// One member of the family: the flags fill a filter that the action passes on unchanged.
 template <class Record>
 Command newMetricsCmd(std::string_view use, std::string_view shortDescription,
                       Endpoint<Record> endpoint, Renderer<Record> render,

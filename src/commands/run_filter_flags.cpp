@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "cli/number_flags.hpp"
-#include "commands/cli_names.hpp"
 
 namespace zelk::commands {
+
+using cli::InvalidFlagValue;
 
 namespace {
 
