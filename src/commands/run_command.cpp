@@ -44,7 +44,8 @@ Result<WatchSettings> watchSettings(const RunFlags& flags, const IO& io) {
     return Fail("flag --interval needs --watch");
   }
   const std::optional<std::int64_t> milliseconds = RoundToInt64(flags.IntervalSeconds * 1000);
-  if (!milliseconds || flags.IntervalSeconds <= 0) {
+  // Less than a millisecond would be no pause at all: the service asked again and again.
+  if (!milliseconds || *milliseconds <= 0) {
     return Fail(
         InvalidFlagValue("--interval", fmt::format("{}", flags.IntervalSeconds), kPositiveSeconds));
   }

@@ -534,6 +534,10 @@ TEST_F(ScriptingTest, IntervalIsRefusedWhenNotPositiveBeyondAnyClockOrWithoutWat
            Case{{"run", "7", "--watch", "--interval", "1e300"},
                 "invalid value \"1e+300\" for --interval: expected a positive number of "
                 "seconds\n"},
+           // Less than a millisecond is no pause at all either.
+           Case{{"run", "7", "--watch", "--interval", "0.0004"},
+                "invalid value \"0.0004\" for --interval: expected a positive number of "
+                "seconds\n"},
            Case{{"run", "7", "--interval", "2"}, "flag --interval needs --watch\n"},
        }) {
     const ProgramResult result = zelk(c.args);
