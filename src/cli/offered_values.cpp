@@ -2,6 +2,7 @@
 
 #include "domain/provider.hpp"
 #include "domain/run_status.hpp"
+#include "wire/insights_json.hpp"
 #include "wire/records_json.hpp"
 
 namespace zelk::cli {
@@ -27,6 +28,7 @@ std::optional<OfferedValues> jsonFieldsOf(std::string_view command) {
   if (command == "dora") return jsonFields<domain::DORAMetrics>();
   if (command == "costs") return jsonFields<domain::CostMetrics>();
   if (command == "performance") return jsonFields<domain::PerformanceMetrics>();
+  if (command == "insights") return jsonFields<domain::Insights>();
   return std::nullopt;
 }
 
@@ -36,7 +38,8 @@ std::optional<OfferedValues> ValuesOffered(std::string_view command, std::string
   if (flag == "json") return jsonFieldsOf(command);
   const bool filtersRuns = command == "runs" || command == "dashboard";
   if (filtersRuns && flag == "status") return OfferedValues{words(domain::kRunStatuses)};
-  if ((filtersRuns || command == "watch") && flag == "providers") {
+  // Insights filters the runs it fetched, so it compares one word as the runs filters do.
+  if ((filtersRuns || command == "watch" || command == "insights") && flag == "providers") {
     return OfferedValues{words(domain::kProviders)};
   }
   if ((command == "dora" || command == "costs" || command == "performance") &&

@@ -145,6 +145,11 @@ TEST_F(ManPageTree, FlagsWithKnownWordsListThem) {
            Case{"zelk-dora.1",
                 "\\fB\\-\\-providers text\\fR\nFilter by provider\n.br\n"
                 "A comma\\-separated list of: github, gitlab, bitbucket, jenkins\n"},
+           Case{"zelk-insights.1",
+                "\\fB\\-\\-providers text\\fR\nFilter by provider\n.br\n"
+                "One of: github, gitlab, bitbucket, jenkins\n"},
+           Case{"zelk-insights.1",
+                "A comma\\-separated list of: flaky, failingJobs, slowestJobs, slowingDown\n"},
        }) {
     const ManPage* page = findPage(pages_, c.page);
     ASSERT_NE(page, nullptr) << c.page;

@@ -352,6 +352,9 @@ TEST_F(TreeTest, BashCompletionCompletesCommandsFlagsAndKnownValues) {
       {"zelk dashboard --p", "--pin --position --providers"},
       {"zelk watch --f", "--fail-fast"},
       {"zelk watch --providers git", "github gitlab"},
+      {"zelk insights --json f", "flaky failingJobs"},
+      {"zelk insights --providers github,", ""},
+      {"zelk insights --providers j", "jenkins"},
   };
   for (const Case& c : cases) {
     const std::string command = "bash --norc --noprofile -c 'source " + file.string() +
