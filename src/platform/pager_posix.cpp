@@ -12,13 +12,21 @@
 namespace zelk::platform {
 namespace {
 
+void ignoreSignal(int signal, struct sigaction& previous) {
+  struct sigaction ignored {};
+  ignored.sa_handler = SIG_IGN;
+  sigaction(signal, &ignored, &previous);
+}
+
 class PosixPager final : public Pager {
  public:
   PosixPager(pid_t pid, int input) : pid_(pid), input_(input) {
     // A pager that quits early closes the pipe: writing to it must fail, not end us.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGPIPE, &ignore, &previousPipe_);
+    ignoreSignal(SIGPIPE, previousPipe_);
+    // The interrupt key reaches the whole foreground group, and the pager decides what it
+    // means (less stops a search with it). We are still writing to a pager that reads slower
+    // than we write, so it is ignored from the start, not only while we wait.
+    ignoreSignal(SIGINT, previousInterrupt_);
   }
 
   ~PosixPager() override { Wait(); }
@@ -39,15 +47,10 @@ class PosixPager final : public Pager {
   void Wait() override {
     if (pid_ < 0) return;
     closeInput();
-    // The interrupt key reaches the whole foreground group: the pager decides what it means.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction previousInterrupt {};
-    sigaction(SIGINT, &ignore, &previousInterrupt);
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
-    sigaction(SIGINT, &previousInterrupt, nullptr);
+    sigaction(SIGINT, &previousInterrupt_, nullptr);
     sigaction(SIGPIPE, &previousPipe_, nullptr);
     pid_ = -1;
   }
@@ -62,6 +65,7 @@ class PosixPager final : public Pager {
   pid_t pid_;
   int input_;
   struct sigaction previousPipe_ {};
+  struct sigaction previousInterrupt_ {};
 };
 
 }  // namespace
